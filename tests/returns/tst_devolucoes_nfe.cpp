@@ -281,6 +281,8 @@ void TestDevolucoesNFe::listaCabeNaTela()
     pri->PrimeiraAtivacao = QStringLiteral("N");
     pri->TrocaEmpresa();
     pri->resize(1366, 768 - 64);
+    // The main window shows itself maximised: a window manager would make it the whole screen.
+    pri->setMaximumSize(1366, 768 - 64);
     pri->show();
     QVERIFY(QTest::qWaitForWindowExposed(pri));
     auto *f = new TfmManEno(variante);

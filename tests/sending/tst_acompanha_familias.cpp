@@ -162,10 +162,18 @@ class TestAcompanhaFamilias : public QObject
     TfmManLn8_NFE &abre(const QString &sigla)
     {
         m_form = std::make_unique<TfmManLn8_NFE>(tipo(sigla), nullptr);
+        return mostra();
+    }
+
+    /// The list shown and active (a window manager activates it some time after: what is typed
+    /// waits for it).
+    TfmManLn8_NFE &mostra()
+    {
         m_form->setAttribute(Qt::WA_DeleteOnClose, false);
         m_form->resize(1200, 700);
         m_form->show();
-        QApplication::processEvents();
+        m_form->activateWindow();
+        (void)QTest::qWaitForWindowActive(m_form.get());
         return *m_form;
     }
 
@@ -442,10 +450,7 @@ private slots:
         QFETCH(QString, sigla);
         if (sigla == QLatin1String("FP")) {
             m_form = std::make_unique<TfmManLn8_NFE>();
-            m_form->setAttribute(Qt::WA_DeleteOnClose, false);
-            m_form->resize(1200, 700);
-            m_form->show();
-            QApplication::processEvents();
+            mostra();
         } else {
             abre(sigla);
         }

@@ -109,7 +109,9 @@ class TestCompletudeVariantes : public QObject
                                                ? std::make_unique<TfmManCn1_NFE>(t, chaveDe(v), nullptr)
                                                : std::make_unique<TfmManCn2_NFE>(t, chaveDe(v), nullptr);
         d->show();
-        QApplication::processEvents();
+        d->activateWindow();
+        // A window manager activates it some time after: what is typed waits for it.
+        (void)QTest::qWaitForWindowActive(d.get());
         return d;
     }
 
