@@ -382,7 +382,8 @@ void TestControles::refusedValueIsSelectedForRetyping()
     // The window comes back to the front once the message is closed, as the desktop does.
     ativa(form);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
-    QVERIFY(box->hasSelectedText());
+    // Selected once the box has handled its leave (with a window manager, a moment later).
+    QTRY_VERIFY(box->hasSelectedText());
     QCOMPARE(box->selectedText(), box->displayText());
     QTest::keyClicks(box, certo);
     outro->setFocus(Qt::TabFocusReason);
