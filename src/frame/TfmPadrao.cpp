@@ -3,8 +3,8 @@
 #include <memory>
 
 #include <QAbstractButton>
-#include <QFontMetrics>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>

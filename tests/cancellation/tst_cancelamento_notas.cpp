@@ -1062,7 +1062,6 @@ private slots:
                  qPrintable(QStringLiteral("%1 < %2").arg(f.grPe4->columnWidth(0)).arg(codigo)));
     }
 
-    // With an order number given no other-type note is listed.
     // Every value the demo's notes of the year put in the list is read whole in its column (the
     // sellers' short names, in capitals, were cut).
     void colunasDaListaCabem()
@@ -1086,6 +1085,7 @@ private slots:
             }
     }
 
+    // With an order number given no other-type note is listed.
     void pedidoDeixaOutrasNotasFora()
     {
         const NotaDemo g = notaDemo("FG");

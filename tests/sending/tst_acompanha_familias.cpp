@@ -18,6 +18,7 @@
 #include "ServidorSocketTeste.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
+#include "Teclado.h"
 #include "../nfe/troca_fixture.h"
 #include "nfe/ProgramaNFe.h"
 #include "othernotes/RegistroOutrasNotas.h"
@@ -172,8 +173,7 @@ class TestAcompanhaFamilias : public QObject
         m_form->setAttribute(Qt::WA_DeleteOnClose, false);
         m_form->resize(1200, 700);
         m_form->show();
-        m_form->activateWindow();
-        (void)QTest::qWaitForWindowActive(m_form.get());
+        teclado::ativa(m_form.get());
         return *m_form;
     }
 

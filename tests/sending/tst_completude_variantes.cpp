@@ -17,6 +17,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "Teclado.h"
 #include "controls/FocusColor.h"
 #include "invoice/TiposComerciais.h"
 #include "othernotes/RegistroOutrasNotas.h"
@@ -109,9 +110,8 @@ class TestCompletudeVariantes : public QObject
                                                ? std::make_unique<TfmManCn1_NFE>(t, chaveDe(v), nullptr)
                                                : std::make_unique<TfmManCn2_NFE>(t, chaveDe(v), nullptr);
         d->show();
-        d->activateWindow();
         // A window manager activates it some time after: what is typed waits for it.
-        (void)QTest::qWaitForWindowActive(d.get());
+        teclado::ativa(d.get());
         return d;
     }
 

@@ -342,7 +342,6 @@ void TestEnviaNFe::caminhoPrincipal()
         QVERIFY(!m.texto().contains(QStringLiteral("s3gr3d0")));
 }
 
-// The user recorded is the one the list was opened for, not whoever logged in since.
 /// After a send the list keeps the keys, in the work area beside another window: the wait
 /// disabled the main window and the form, and the main window, active again, handed the keys to
 /// the first box of the other window, which came forward (the releases list after a send).
@@ -380,6 +379,7 @@ void TestEnviaNFe::envioDevolveOTecladoALista()
     QCOMPARE(area->activeSubWindow(), sub);
 }
 
+// The user recorded is the one the list was opened for, not whoever logged in since.
 void TestEnviaNFe::usuarioDoFormulario_data()
 {
     QTest::addColumn<QByteArray>("resultado");

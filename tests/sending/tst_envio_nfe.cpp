@@ -20,6 +20,7 @@
 
 #include "Respostas.h"
 #include "TestDatabase.h"
+#include "Teclado.h"
 #include "../invoice/editor_fixture.h"
 #include "controls/JustificativaDPEC.h"
 #include "controls/ThGrid.h"
@@ -179,9 +180,8 @@ TfmManLn7_NFE &TestEnvioNFe::abre()
     m_form = std::make_unique<TfmManLn7_NFE>();
     m_form->resize(1200, 700);
     m_form->show();
-    m_form->activateWindow();
     // A window manager activates it some time after: the keys are checked once it has them.
-    (void)QTest::qWaitForWindowActive(m_form.get());
+    teclado::ativa(m_form.get());
     return *m_form;
 }
 
