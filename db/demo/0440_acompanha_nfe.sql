@@ -51,9 +51,15 @@ BEGIN
   VALUES (40, '2026-12-10', 2113, 1, 1, 1, 1, 'M', '002', '0001', '00001', 'ESMALTE SINTETICO BRANCO 3,6L', 10, 48.7,
           48.7, 0, 12);
 
+  -- Their items' shares, bases and taxes as the invoicing computes them (the notes' fiscal files
+  -- and reports read the items).
+  EXECUTE PROCEDURE FAT_RECALCULA (40, '2026-12-10', 2111, 1, 1);
+  EXECUTE PROCEDURE FAT_RECALCULA (40, '2026-12-10', 2112, 1, 1);
+  EXECUTE PROCEDURE FAT_RECALCULA (40, '2026-12-10', 2113, 1, 1);
   UPDATE FatPed SET SITFAT = 'Faturado' WHERE CODEMP = 40 AND NUMRES BETWEEN 2111 AND 2113;
   UPDATE FatPed SET SITFAT = 'Cancelado' WHERE CODEMP = 40 AND NUMRES = 2113;
-  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', NULL);
+  -- The recalculation keeps its mark in the transaction's table as well: both cleared.
+  EXECUTE PROCEDURE FAT_CALC_POE (NULL);
 END^
 SET TERM ; ^
 COMMIT;

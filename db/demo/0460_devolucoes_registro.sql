@@ -44,10 +44,12 @@ BEGIN
     VALUES (910000 + :n, 32, IIF(:n = 5305, 102, 101), 2, :n + 2000, '2026-12-02', 380, '2026-12-01', :n, 1, 1);
     INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP)
     VALUES (910000 + :n, 32, '00' || (:n + 2000) || '/001', '2027-01-01', 380, 380);
+    EXECUTE PROCEDURE FAT_RECALCULA (32, '2026-12-01', :n, 1, 1);
     n = n + 1;
   END
   UPDATE FatPed SET SITFAT = 'Faturado' WHERE CODEMP = 32 AND NUMRES BETWEEN 5301 AND 5306;
-  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', NULL);
+  -- The recalculation keeps its mark in the transaction's table as well: both cleared.
+  EXECUTE PROCEDURE FAT_CALC_POE (NULL);
 
   -- The returns, as the forms write them: the header with its tag (the items follow), the
   -- quantities, then the state.

@@ -39,10 +39,12 @@ BEGIN
     VALUES (920000 + :n, 40, 401, 2, :n - 2000, '2026-12-02', 380, '2026-12-01', :n, 1, 1);
     INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP)
     VALUES (920000 + :n, 1, '00' || (:n - 2000) || '/001', '2027-01-01', 380, 380);
+    EXECUTE PROCEDURE FAT_RECALCULA (40, '2026-12-01', :n, 1, 1);
     n = n + 1;
   END
   UPDATE FatPed SET SITFAT = 'Faturado' WHERE CODEMP = 40 AND NUMRES BETWEEN 5541 AND 5544;
-  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', NULL);
+  -- The recalculation keeps its mark in the transaction's table as well: both cleared.
+  EXECUTE PROCEDURE FAT_CALC_POE (NULL);
 
   -- The returns of 3542 to 3544, as the entry writes them: header with its tag, items, charges.
   n = 5542;

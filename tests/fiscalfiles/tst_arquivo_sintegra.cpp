@@ -29,6 +29,8 @@ private slots:
     void refusedValueLeavesNoFile();
     void issuedNoteCarriesTheClientsRegistration_data();
     void issuedNoteCarriesTheClientsRegistration();
+    void demoNotesDeclareTheirValues_data();
+    void demoNotesDeclareTheirValues();
 
 private:
     static QByteArray golden(const QString &nome);
@@ -38,7 +40,8 @@ private:
 void TestArquivoSintegra::init()
 {
     // The note issued by the program starts from the demo's released orders.
-    const bool demo = QByteArray(QTest::currentTestFunction()) == "issuedNoteCarriesTheClientsRegistration";
+    const QByteArray teste(QTest::currentTestFunction());
+    const bool demo = teste == "issuedNoteCarriesTheClientsRegistration" || teste == "demoNotesDeclareTheirValues";
     m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : sintegraFixture());
 }
 
@@ -266,4 +269,44 @@ void TestArquivoSintegra::issuedNoteCarriesTheClientsRegistration()
         QCOMPARE(QString::fromLatin1(l.mid(16, 14)), inscricao);
     }
     QVERIFY2(achadas > 0, "the note has its records in the file");
+}
+
+void TestArquivoSintegra::demoNotesDeclareTheirValues_data()
+{
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<qint64>("total"); ///< cents
+    QTest::addColumn<qint64>("icms");  ///< cents
+    QTest::newRow("111 autorizada") << 111 << qint64(34000) << qint64(6120);
+    QTest::newRow("112 autorizada") << 112 << qint64(8900) << qint64(1602);
+    QTest::newRow("113 cancelada, interestadual") << 113 << qint64(48700) << qint64(5844);
+}
+
+// The NF-e company's notes the demo holds already sent (111 to 113, December 2026): the file
+// declares what their items are worth and their ICMS, not zeros.
+void TestArquivoSintegra::demoNotesDeclareTheirValues()
+{
+    QFETCH(int, numero);
+    QFETCH(qint64, total);
+    QFETCH(qint64, icms);
+    QTemporaryDir dir;
+    const QDate inicio(2026, 12, 1);
+    const QDate fim(2026, 12, 31);
+    const QString caminho = dir.filePath(Sintegra::nomeArquivo(inicio, fim));
+    const Sintegra::Resultado r = Sintegra::grava({40, inicio, fim}, caminho);
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray nota = QByteArray::number(numero).rightJustified(6, '0');
+    int achadas = 0;
+    for (const QByteArray &l : f.readAll().split('\n')) {
+        // Record 50: the number from the 46th character, then the CFOP and the issuer; the total,
+        // the ICMS base and the ICMS, 13 digits each, from the 57th.
+        if (!l.startsWith("50") || l.mid(45, 6) != nota)
+            continue;
+        ++achadas;
+        QCOMPARE(l.mid(56, 13).toLongLong(), total);
+        QCOMPARE(l.mid(69, 13).toLongLong(), total);
+        QCOMPARE(l.mid(82, 13).toLongLong(), icms);
+    }
+    QCOMPARE(achadas, 1);
 }
