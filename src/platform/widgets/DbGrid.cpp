@@ -138,6 +138,9 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new QueryModel(nul
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
+    // The current column's title is not set in bold: the columns take the widths the forms
+    // declare, which a title in bold can outgrow, and it would show clipped on both sides.
+    horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(m_model, &QueryModel::currentRowChanged, this, &DbGrid::followQuery);
