@@ -6,11 +6,13 @@
 #include <QApplication>
 
 #include "BenchKit.h"
+#include "GradeCrua.h"
 #include "lists/TfmListaFiltrada.h"
 #include "othernotes/OutrasNotas.h"
 #include "othernotes/TfmManGer.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/DbGrid.h"
 #include "services/Globais.h"
 
 namespace {
@@ -52,13 +54,35 @@ void BM_PaginaDireta(benchmark::State &state)
 /// The first page of the columns the grid shows (sequence, note, issue date, seller, pattern, the
 /// client's name, total), in the list's order (the newest first) under its fixed condition (paper
 /// notes), as a hand-written form would read it.
+QString paginaDasColunas()
+{
+    return QStringLiteral(
+               "Select FatGer.NumGer, FatGer.NroNfs, FatGer.DteFat, FatGer.CodVen, FatGer.CodPfa, FinCli.NomCli, FatGer.TotGe1"
+               " From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli Where COALESCE(FatGer.FlgNfe, 'Nao') <> 'Sim'")
+        + OutrasNotas::ordem(2) + QStringLiteral(" rows ?");
+}
+
 void BM_PaginaDasColunas(benchmark::State &state)
 {
-    const QString sql = QStringLiteral(
-        "Select FatGer.NumGer, FatGer.NroNfs, FatGer.DteFat, FatGer.CodVen, FatGer.CodPfa, FinCli.NomCli, FatGer.TotGe1"
-        " From FatGer left join FinCli on FinCli.CodCli = FatGer.CodCli Where COALESCE(FatGer.FlgNfe, 'Nao') <> 'Sim'")
-        + OutrasNotas::ordem(2) + QStringLiteral(" rows ?");
-    BenchKit::readPages(state, sql, {}, TfmListaFiltrada::kPagina);
+    BenchKit::readPages(state, paginaDasColunas(), {}, TfmListaFiltrada::kPagina);
+}
+
+/// The same page shown in a plain grid the size of the browser's, in its font, painted.
+void BM_PaginaDasColunasPintada(benchmark::State &state)
+{
+    QSize tamanho;
+    QFont fonte;
+    {
+        LimpaGlobais();
+        gDireitos = QStringLiteral("SSSSS");
+        ContextoAtual().flgDel = QStringLiteral("Nao");
+        TfmManGer lista(nullptr, VarianteNota::Papel);
+        lista.show();
+        QCoreApplication::processEvents();
+        tamanho = lista.gradeLista()->size();
+        fonte = lista.gradeLista()->font();
+    }
+    BenchKit::mostraPaginas(state, paginaDasColunas(), {}, TfmListaFiltrada::kPagina, tamanho, fonte);
 }
 
 /// The same first page through the list's dataset, without a window: what the dataset layer
@@ -113,6 +137,7 @@ void BM_NavegadorSemPintura(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_PaginaDasColunas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaginaDasColunasPintada)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaDireta)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaDoConjunto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavegadorSemFiltros)->Unit(benchmark::kMillisecond);
