@@ -66,6 +66,8 @@ private slots:
     void enterOnUnfinishedDate();
     void lookupComboKeys();
     void lookupComboTwoColumns();
+    void lookupComboListFromBlank_data();
+    void lookupComboListFromBlank();
     void readOnlyCombosRefuseChanges();
 };
 
@@ -291,6 +293,49 @@ void TestEditKinds::lookupComboTwoColumns()
     QCOMPARE(c.count(), 0);
     c.addRow({"Um", "x"}, 1);
     QCOMPARE(c.currentText(), QString("Um"));
+}
+
+void TestEditKinds::lookupComboListFromBlank_data()
+{
+    QTest::addColumn<int>("colunas");
+    QTest::addColumn<int>("descidas");
+    QTest::addColumn<QVariant>("esperado");
+    QTest::newRow("uma coluna, uma seta") << 1 << 1 << QVariant(1);
+    QTest::newRow("duas colunas, uma seta") << 2 << 1 << QVariant(1);
+    QTest::newRow("duas colunas, duas setas") << 2 << 2 << QVariant(2);
+}
+
+// A combo with no value opens its list with nothing marked: the first Down arrow marks the
+// first item (the list's own focus made the first item current unseen, and the arrow took the
+// second: "SIMPLES NACIONAL" for "REGIME NORMAL").
+void TestEditKinds::lookupComboListFromBlank()
+{
+    QFETCH(int, colunas);
+    QFETCH(int, descidas);
+    QFETCH(QVariant, esperado);
+    QWidget janela;
+    auto *c = new LookupCombo(&janela);
+    c->setListColumnCount(colunas);
+    c->addRow({"REGIME NORMAL", "1"}, 1);
+    c->addRow({"SIMPLES NACIONAL", "2"}, 2);
+    c->addRow({"MEI", "3"}, 3);
+    c->setValue(QVariant());
+    QVERIFY(c->value().isNull());
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    c->setFocus();
+    c->showPopup();
+    QAbstractItemView *lista = c->view();
+    QTRY_VERIFY(lista->isVisible());
+    // The list takes the keys as it does on a desktop.
+    lista->setFocus(Qt::PopupFocusReason);
+    QFocusEvent entrada(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(lista, &entrada);
+    for (int i = 0; i < descidas; ++i)
+        QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Return);
+    QTRY_VERIFY(!lista->isVisible());
+    QCOMPARE(c->value(), esperado);
 }
 
 void TestEditKinds::readOnlyCombosRefuseChanges()

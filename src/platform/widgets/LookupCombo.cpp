@@ -117,6 +117,11 @@ void LookupCombo::showPopup()
         tree->setMinimumWidth(width + tree->verticalScrollBar()->sizeHint().width() + 2 * tree->frameWidth());
     }
     QComboBox::showPopup();
+    // Without a value the list opens with nothing marked. Said so to the list itself: otherwise
+    // it makes its first item current, unmarked, when it takes the focus, and the first Down
+    // arrow marks the second.
+    if (currentIndex() < 0)
+        view()->setCurrentIndex(QModelIndex());
 }
 
 void LookupCombo::keyPressEvent(QKeyEvent *e)
