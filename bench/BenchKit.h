@@ -54,8 +54,9 @@ inline int readPage(const QString &sql, int pageSize, int columns)
     return readRows(q, columns);
 }
 
-/// The same, the statement's own "?" values bound first (`values`), the page size last.
-inline int readPage(const QString &sql, const QVariantList &values, int pageSize, int columns)
+/// A statement ending in "rows ?" executed as a hand-written form sends it: prepared, forward
+/// only, its own "?" values bound first (`values`), the page size last.
+inline QSqlQuery executePage(const QString &sql, const QVariantList &values, int pageSize)
 {
     QSqlQuery q(Database::dbMain());
     q.setForwardOnly(true);
@@ -65,6 +66,13 @@ inline int readPage(const QString &sql, const QVariantList &values, int pageSize
         q.bindValue(i++, v);
     q.bindValue(i, pageSize);
     q.exec();
+    return q;
+}
+
+/// The same page read, every column of every row; the rows read.
+inline int readPage(const QString &sql, const QVariantList &values, int pageSize, int columns)
+{
+    QSqlQuery q = executePage(sql, values, pageSize);
     return readRows(q, columns);
 }
 

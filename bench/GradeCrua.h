@@ -52,14 +52,7 @@ inline int mostraPagina(QTableView &grade, PaginaEmMemoria &modelo, const QStrin
                         int tamanho, const QStringList &titulos)
 {
     const int colunas = int(titulos.size());
-    QSqlQuery q(Database::dbMain());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    int i = 0;
-    for (const QVariant &v : valores)
-        q.bindValue(i++, v);
-    q.bindValue(i, tamanho);
-    q.exec();
+    QSqlQuery q = executePage(sql, valores, tamanho);
     QVector<QStringList> linhas;
     linhas.reserve(tamanho);
     while (q.next()) {

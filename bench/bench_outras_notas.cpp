@@ -43,6 +43,14 @@ SET STATISTICS INDEX IX_FATGER_DTEFAT_D;
         .toUtf8();
 }
 
+/// The session the browser opens in: every right, deleted notes hidden.
+void entraNoNavegador()
+{
+    LimpaGlobais();
+    gDireitos = QStringLiteral("SSSSS");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+}
+
 /// The first page as a hand-written statement would read it: the list's own statement and
 /// order, ROWS of one page, every column read.
 void BM_PaginaDireta(benchmark::State &state)
@@ -73,9 +81,7 @@ void BM_PaginaDasColunasPintada(benchmark::State &state)
     QSize tamanho;
     QFont fonte;
     {
-        LimpaGlobais();
-        gDireitos = QStringLiteral("SSSSS");
-        ContextoAtual().flgDel = QStringLiteral("Nao");
+        entraNoNavegador();
         TfmManGer lista(nullptr, VarianteNota::Papel);
         lista.show();
         QCoreApplication::processEvents();
@@ -105,9 +111,7 @@ void BM_PaginaDoConjunto(benchmark::State &state)
 /// newest first) and the items of the first one, and the grids show them.
 void BM_NavegadorSemFiltros(benchmark::State &state)
 {
-    LimpaGlobais();
-    gDireitos = QStringLiteral("SSSSS");
-    ContextoAtual().flgDel = QStringLiteral("Nao");
+    entraNoNavegador();
     TfmManGer lista(nullptr, VarianteNota::Papel);
     lista.show();
     for (auto _ : state) {
@@ -122,9 +126,7 @@ void BM_NavegadorSemFiltros(benchmark::State &state)
 /// The same without painting: the page and the items read, the grids' models told.
 void BM_NavegadorSemPintura(benchmark::State &state)
 {
-    LimpaGlobais();
-    gDireitos = QStringLiteral("SSSSS");
-    ContextoAtual().flgDel = QStringLiteral("Nao");
+    entraNoNavegador();
     TfmManGer lista(nullptr, VarianteNota::Papel);
     lista.show();
     QCoreApplication::processEvents();

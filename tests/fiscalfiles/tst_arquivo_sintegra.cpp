@@ -45,6 +45,25 @@ void TestArquivoSintegra::init()
     m_db = std::make_unique<TestDatabase>(demo, demo ? QString() : sintegraFixture());
 }
 
+/// The lines of the file of a company and a period, written in a folder of its own; none (the
+/// test failed) when it could not be written or read.
+static QList<QByteArray> linhasDoArquivo(int empresa, const QDate &inicio, const QDate &fim)
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(Sintegra::nomeArquivo(inicio, fim));
+    const Sintegra::Resultado r = Sintegra::grava({empresa, inicio, fim}, caminho);
+    if (!r.ok) {
+        QTest::qFail(qPrintable(r.erro), __FILE__, __LINE__);
+        return {};
+    }
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        QTest::qFail("the file could not be read", __FILE__, __LINE__);
+        return {};
+    }
+    return f.readAll().split('\n');
+}
+
 QByteArray TestArquivoSintegra::golden(const QString &nome)
 {
     QFile f(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + QStringLiteral("/tests/fiscalfiles/golden/") + nome);
@@ -247,18 +266,13 @@ void TestArquivoSintegra::issuedNoteCarriesTheClientsRegistration()
     if (numero == 0)
         numero = emitida;
 
-    QTemporaryDir dir;
     const QDate hoje = QDate::currentDate();
-    const QDate inicio = std::min(hoje, QDate(2026, 12, 1));
-    const QDate fim = std::max(hoje, QDate(2026, 12, 31));
-    const QString caminho = dir.filePath(Sintegra::nomeArquivo(inicio, fim));
-    const Sintegra::Resultado r = Sintegra::grava({1, inicio, fim}, caminho);
-    QVERIFY2(r.ok, qPrintable(r.erro));
-    QFile f(caminho);
-    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = linhasDoArquivo(1, std::min(hoje, QDate(2026, 12, 1)), std::max(hoje, QDate(2026, 12, 31)));
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray nota = QByteArray::number(numero).rightJustified(6, '0');
     int achadas = 0;
-    for (const QByteArray &l : f.readAll().split('\n')) {
+    for (const QByteArray &l : linhas) {
         // Records 50 and 51: the CNPJ from the 3rd character, the registration from the 17th
         // (14 wide), the number after the date, state and series (and the model, in 50).
         const int posNumero = registro == "50" ? 45 : 43;
@@ -288,17 +302,12 @@ void TestArquivoSintegra::demoNotesDeclareTheirValues()
     QFETCH(int, numero);
     QFETCH(qint64, total);
     QFETCH(qint64, icms);
-    QTemporaryDir dir;
-    const QDate inicio(2026, 12, 1);
-    const QDate fim(2026, 12, 31);
-    const QString caminho = dir.filePath(Sintegra::nomeArquivo(inicio, fim));
-    const Sintegra::Resultado r = Sintegra::grava({40, inicio, fim}, caminho);
-    QVERIFY2(r.ok, qPrintable(r.erro));
-    QFile f(caminho);
-    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = linhasDoArquivo(40, QDate(2026, 12, 1), QDate(2026, 12, 31));
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray nota = QByteArray::number(numero).rightJustified(6, '0');
     int achadas = 0;
-    for (const QByteArray &l : f.readAll().split('\n')) {
+    for (const QByteArray &l : linhas) {
         // Record 50: the number from the 46th character, then the CFOP and the issuer; the total,
         // the ICMS base and the ICMS, 13 digits each, from the 57th.
         if (!l.startsWith("50") || l.mid(45, 6) != nota)
