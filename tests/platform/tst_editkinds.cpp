@@ -297,30 +297,44 @@ void TestEditKinds::lookupComboTwoColumns()
 
 void TestEditKinds::lookupComboListFromBlank_data()
 {
+    QTest::addColumn<QString>("tipo");
     QTest::addColumn<int>("colunas");
     QTest::addColumn<int>("descidas");
-    QTest::addColumn<QVariant>("esperado");
-    QTest::newRow("uma coluna, uma seta") << 1 << 1 << QVariant(1);
-    QTest::newRow("duas colunas, uma seta") << 2 << 1 << QVariant(1);
-    QTest::newRow("duas colunas, duas setas") << 2 << 2 << QVariant(2);
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("lookup, uma coluna, uma seta") << "LookupCombo" << 1 << 1 << "REGIME NORMAL";
+    QTest::newRow("lookup, duas colunas, uma seta") << "LookupCombo" << 2 << 1 << "REGIME NORMAL";
+    QTest::newRow("lookup, duas colunas, duas setas") << "LookupCombo" << 2 << 2 << "SIMPLES NACIONAL";
+    QTest::newRow("lista de escolhas, uma seta") << "PickEdit" << 1 << 1 << "REGIME NORMAL";
+    QTest::newRow("lista de escolhas, duas setas") << "PickEdit" << 1 << 2 << "SIMPLES NACIONAL";
 }
 
-// A combo with no value opens its list with nothing marked: the first Down arrow marks the
-// first item (the list's own focus made the first item current unseen, and the arrow took the
-// second: "SIMPLES NACIONAL" for "REGIME NORMAL").
+// A combo or a list of choices with no value opens its list with nothing marked: the first
+// Down arrow marks the first item (the list's own focus made the first item current unseen, and
+// the arrow took the second: "SIMPLES NACIONAL" for "REGIME NORMAL").
 void TestEditKinds::lookupComboListFromBlank()
 {
+    QFETCH(QString, tipo);
     QFETCH(int, colunas);
     QFETCH(int, descidas);
-    QFETCH(QVariant, esperado);
+    QFETCH(QString, esperado);
     QWidget janela;
-    auto *c = new LookupCombo(&janela);
-    c->setListColumnCount(colunas);
-    c->addRow({"REGIME NORMAL", "1"}, 1);
-    c->addRow({"SIMPLES NACIONAL", "2"}, 2);
-    c->addRow({"MEI", "3"}, 3);
-    c->setValue(QVariant());
-    QVERIFY(c->value().isNull());
+    const QStringList itens{"REGIME NORMAL", "SIMPLES NACIONAL", "MEI"};
+    QComboBox *c = nullptr;
+    if (tipo == "LookupCombo") {
+        auto *l = new LookupCombo(&janela);
+        l->setListColumnCount(colunas);
+        for (int i = 0; i < itens.size(); ++i)
+            l->addRow({itens[i], QString::number(i + 1)}, i + 1);
+        l->setValue(QVariant());
+        QVERIFY(l->value().isNull());
+        c = l;
+    } else {
+        auto *p = new PickEdit(&janela);
+        p->addItems(itens);
+        p->setText(QString());
+        c = p;
+    }
+    QVERIFY(c->currentText().isEmpty());
     janela.show();
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
     c->setFocus();
@@ -335,7 +349,7 @@ void TestEditKinds::lookupComboListFromBlank()
         QTest::keyClick(lista, Qt::Key_Down);
     QTest::keyClick(lista, Qt::Key_Return);
     QTRY_VERIFY(!lista->isVisible());
-    QCOMPARE(c->value(), esperado);
+    QCOMPARE(c->currentText(), esperado);
 }
 
 void TestEditKinds::readOnlyCombosRefuseChanges()

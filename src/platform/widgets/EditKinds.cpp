@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -81,6 +82,18 @@ bool focusedOnFieldError(EditKind kind)
     default:
         return false;
     }
+}
+
+void listOpenedFromBlank(QComboBox *combo)
+{
+    // A box that takes typing keeps the index of the last item chosen while its text names
+    // none (emptied, or typed over).
+    const bool nenhum = combo->currentIndex() < 0
+                        || (combo->isEditable() && combo->findText(combo->currentText(), Qt::MatchFixedString) < 0);
+    if (!nenhum)
+        return;
+    combo->view()->selectionModel()->clearSelection();
+    combo->view()->setCurrentIndex(QModelIndex());
 }
 
 bool hasEditBackground(const QWidget *w)

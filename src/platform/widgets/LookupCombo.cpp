@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include "platform/db/Query.h"
+#include "platform/widgets/EditKinds.h"
 
 LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent)
 {
@@ -117,11 +118,7 @@ void LookupCombo::showPopup()
         tree->setMinimumWidth(width + tree->verticalScrollBar()->sizeHint().width() + 2 * tree->frameWidth());
     }
     QComboBox::showPopup();
-    // Without a value the list opens with nothing marked. Said so to the list itself: otherwise
-    // it makes its first item current, unmarked, when it takes the focus, and the first Down
-    // arrow marks the second.
-    if (currentIndex() < 0)
-        view()->setCurrentIndex(QModelIndex());
+    listOpenedFromBlank(this);
 }
 
 void LookupCombo::keyPressEvent(QKeyEvent *e)

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "platform/widgets/EditKinds.h"
+
 PickEdit::PickEdit(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
@@ -31,8 +33,10 @@ bool PickEdit::holdsListValue() const
 
 void PickEdit::showPopup()
 {
-    if (!m_readOnly)
-        QComboBox::showPopup();
+    if (m_readOnly)
+        return;
+    QComboBox::showPopup();
+    listOpenedFromBlank(this);
 }
 
 void PickEdit::keyPressEvent(QKeyEvent *e)
