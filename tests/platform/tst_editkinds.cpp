@@ -66,8 +66,8 @@ private slots:
     void enterOnUnfinishedDate();
     void lookupComboKeys();
     void lookupComboTwoColumns();
-    void lookupComboListFromBlank_data();
-    void lookupComboListFromBlank();
+    void comboListMarksTheBoxItem_data();
+    void comboListMarksTheBoxItem();
     void readOnlyCombosRefuseChanges();
 };
 
@@ -295,26 +295,35 @@ void TestEditKinds::lookupComboTwoColumns()
     QCOMPARE(c.currentText(), QString("Um"));
 }
 
-void TestEditKinds::lookupComboListFromBlank_data()
+void TestEditKinds::comboListMarksTheBoxItem_data()
 {
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<int>("colunas");
+    QTest::addColumn<QString>("inicial");
     QTest::addColumn<int>("descidas");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("lookup, uma coluna, uma seta") << "LookupCombo" << 1 << 1 << "REGIME NORMAL";
-    QTest::newRow("lookup, duas colunas, uma seta") << "LookupCombo" << 2 << 1 << "REGIME NORMAL";
-    QTest::newRow("lookup, duas colunas, duas setas") << "LookupCombo" << 2 << 2 << "SIMPLES NACIONAL";
-    QTest::newRow("lista de escolhas, uma seta") << "PickEdit" << 1 << 1 << "REGIME NORMAL";
-    QTest::newRow("lista de escolhas, duas setas") << "PickEdit" << 1 << 2 << "SIMPLES NACIONAL";
+    QTest::newRow("lookup, uma coluna, uma seta") << "LookupCombo" << 1 << "" << 1 << "REGIME NORMAL";
+    QTest::newRow("lookup, duas colunas, uma seta") << "LookupCombo" << 2 << "" << 1 << "REGIME NORMAL";
+    QTest::newRow("lookup, duas colunas, duas setas") << "LookupCombo" << 2 << "" << 2 << "SIMPLES NACIONAL";
+    QTest::newRow("lista de escolhas, uma seta") << "PickEdit" << 1 << "" << 1 << "REGIME NORMAL";
+    QTest::newRow("lista de escolhas, duas setas") << "PickEdit" << 1 << "" << 2 << "SIMPLES NACIONAL";
+    QTest::newRow("lista de escolhas digitada por cima") << "PickEdit" << 1 << "XX" << 1 << "REGIME NORMAL";
+    // A box with a value opens with its item marked, the one its text names when typed or set by
+    // the program: the arrow goes on from it.
+    QTest::newRow("lookup com valor") << "LookupCombo" << 1 << "SIMPLES NACIONAL" << 1 << "MEI";
+    QTest::newRow("lista de escolhas com valor") << "PickEdit" << 1 << "SIMPLES NACIONAL" << 1 << "MEI";
 }
 
-// A combo or a list of choices with no value opens its list with nothing marked: the first
-// Down arrow marks the first item (the list's own focus made the first item current unseen, and
-// the arrow took the second: "SIMPLES NACIONAL" for "REGIME NORMAL").
-void TestEditKinds::lookupComboListFromBlank()
+// A combo or a list of choices opens its list with the item it shows marked. With no value (or
+// a typed text that names none) nothing is marked: the first Down arrow marks the first item (the
+// list's own focus made the first item current unseen, and the arrow took the second: "SIMPLES
+// NACIONAL" for "REGIME NORMAL"). A list of choices set to a value by the program marked the
+// first item instead of its own.
+void TestEditKinds::comboListMarksTheBoxItem()
 {
     QFETCH(QString, tipo);
     QFETCH(int, colunas);
+    QFETCH(QString, inicial);
     QFETCH(int, descidas);
     QFETCH(QString, esperado);
     QWidget janela;
@@ -325,16 +334,16 @@ void TestEditKinds::lookupComboListFromBlank()
         l->setListColumnCount(colunas);
         for (int i = 0; i < itens.size(); ++i)
             l->addRow({itens[i], QString::number(i + 1)}, i + 1);
-        l->setValue(QVariant());
-        QVERIFY(l->value().isNull());
+        const int i = int(itens.indexOf(inicial));
+        l->setValue(i < 0 ? QVariant() : QVariant(i + 1));
         c = l;
     } else {
         auto *p = new PickEdit(&janela);
         p->addItems(itens);
-        p->setText(QString());
+        p->setText(inicial);
         c = p;
     }
-    QVERIFY(c->currentText().isEmpty());
+    QCOMPARE(c->currentText(), inicial);
     janela.show();
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
     c->setFocus();

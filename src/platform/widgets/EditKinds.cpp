@@ -84,16 +84,20 @@ bool focusedOnFieldError(EditKind kind)
     }
 }
 
-void listOpenedFromBlank(QComboBox *combo)
+void listMarksTheBoxItem(QComboBox *combo)
 {
     // A box that takes typing keeps the index of the last item chosen while its text names
-    // none (emptied, or typed over).
-    const bool nenhum = combo->currentIndex() < 0
-                        || (combo->isEditable() && combo->findText(combo->currentText(), Qt::MatchFixedString) < 0);
-    if (!nenhum)
+    // another item or none (set by the program, emptied, or typed over).
+    const int item = combo->isEditable() ? combo->findText(combo->currentText(), Qt::MatchFixedString)
+                                         : combo->currentIndex();
+    QAbstractItemView *lista = combo->view();
+    if (item >= 0) {
+        if (lista->currentIndex().row() != item)
+            lista->setCurrentIndex(combo->model()->index(item, combo->modelColumn(), combo->rootModelIndex()));
         return;
-    combo->view()->selectionModel()->clearSelection();
-    combo->view()->setCurrentIndex(QModelIndex());
+    }
+    lista->selectionModel()->clearSelection();
+    lista->setCurrentIndex(QModelIndex());
 }
 
 bool hasEditBackground(const QWidget *w)

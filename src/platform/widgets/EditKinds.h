@@ -51,10 +51,11 @@ void setEditBackground(QWidget *w, const QColor &colour);
 /// replaces it; a click leaves the cursor where it was put.
 void selectOnEntry(QLineEdit *edit, Qt::FocusReason reason);
 
-/// Called once a combo's list has opened: without a current item (or with a typed text that
-/// names none) nothing is marked, and the first Down arrow marks the first item. The list would otherwise make its first item current,
-/// unmarked, when it takes the focus, and the first arrow would mark the second.
-void listOpenedFromBlank(QComboBox *combo);
+/// Called once a combo's list has opened: the list marks the item the box shows. Without one
+/// (no current item, or a typed text that names none) nothing is marked and the first Down arrow
+/// marks the first item; the list would otherwise make its first item current, unmarked, when it
+/// takes the focus, and the first arrow would mark the second.
+void listMarksTheBoxItem(QComboBox *combo);
 
 /// A key pressed without Ctrl, Alt or Meta (the function-key actions of the forms take only
 /// these; Ctrl+F4 closes the window).

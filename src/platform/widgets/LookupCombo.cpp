@@ -118,7 +118,7 @@ void LookupCombo::showPopup()
         tree->setMinimumWidth(width + tree->verticalScrollBar()->sizeHint().width() + 2 * tree->frameWidth());
     }
     QComboBox::showPopup();
-    listOpenedFromBlank(this);
+    listMarksTheBoxItem(this);
 }
 
 void LookupCombo::keyPressEvent(QKeyEvent *e)

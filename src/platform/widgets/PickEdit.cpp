@@ -36,7 +36,7 @@ void PickEdit::showPopup()
     if (m_readOnly)
         return;
     QComboBox::showPopup();
-    listOpenedFromBlank(this);
+    listMarksTheBoxItem(this);
 }
 
 void PickEdit::keyPressEvent(QKeyEvent *e)
