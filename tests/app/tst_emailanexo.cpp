@@ -245,11 +245,12 @@ void TestEmailAnexo::pastaAnexos_vidaDaExecucao()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("%PDF-1.4");
     f.close();
-    // A mail program that returns at once and reads the attachment a moment later.
+    // A mail program that returns at once and reads the attachment a moment later (its copy
+    // appears whole: the test reads it as soon as it is there).
     QFile script(m_dir + "/tardio.sh");
     QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
     script.write("#!/bin/sh\nd=\"$(dirname \"$0\")\"\nfor a in \"$@\"; do [ -f \"$a\" ] && f=\"$a\"; done\n"
-                 "( sleep 0.3; cp \"$f\" \"$d/lido.pdf\" ) &\nexit 0\n");
+                 "( sleep 0.3; cp \"$f\" \"$d/lido.tmp\" && mv \"$d/lido.tmp\" \"$d/lido.pdf\" ) &\nexit 0\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     IniFile(ArquivoConfigNFe()).writeString("EMAIL", "Programa", script.fileName());
