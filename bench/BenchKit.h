@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <ibase.h>
@@ -33,14 +34,21 @@ inline int readRows(QSqlQuery &q, int columns)
     return rows;
 }
 
-/// The columns of a statement, asked once: Qt's record() asks the system tables about every
-/// column, which a hand-written form would not do on every read.
-inline int columnCount(const QString &sql)
+/// The names of a statement's columns, asked once: Qt's record() asks the system tables about
+/// every column, which a hand-written form would not do on every read.
+inline QStringList columnNames(const QString &sql)
 {
     QSqlQuery q(Database::dbMain());
     q.prepare(sql);
-    return q.record().count();
+    const QSqlRecord r = q.record();
+    QStringList names;
+    for (int c = 0; c < r.count(); ++c)
+        names << r.fieldName(c);
+    return names;
 }
+
+/// The number of a statement's columns, asked once (see columnNames).
+inline int columnCount(const QString &sql) { return int(columnNames(sql).size()); }
 
 /// One page of a statement ending in "rows ?" as a hand-written form reads it: prepared, the page
 /// size bound, every column of every row read; the rows read.

@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QVector>
 
@@ -74,15 +73,8 @@ inline int mostraPagina(QTableView &grade, PaginaEmMemoria &modelo, const QStrin
 inline void mostraPaginas(benchmark::State &state, const QString &sql, const QVariantList &valores, int tamanho,
                           const QSize &tamanhoDaGrade, const QFont &fonte)
 {
-    // The titles asked once (the record asks the system tables), as the form declares its own.
-    QStringList titulos;
-    {
-        QSqlQuery q(Database::dbMain());
-        q.prepare(sql);
-        const QSqlRecord r = q.record();
-        for (int c = 0; c < r.count(); ++c)
-            titulos << r.fieldName(c);
-    }
+    // The titles asked once, as the form declares its own.
+    const QStringList titulos = columnNames(sql);
     PaginaEmMemoria modelo;
     QTableView grade;
     grade.setFont(fonte);
