@@ -134,9 +134,10 @@ int NotaFiscalPaulista::conta(const Pedido &p)
     return n;
 }
 
-QByteArray NotaFiscalPaulista::gera(const Pedido &p, Resultado &r)
+QByteArray NotaFiscalPaulista::gera(const Pedido &p, Resultado &r, const AcadaNota &aCadaNota)
 {
     r = Resultado{};
+    int feitas = 0;
     QStringList linhas;
     {
         QSqlQuery e = Database::exec(QStringLiteral("SELECT CGCEMP FROM GerEmp WHERE CODEMP = :EMP"),
@@ -263,14 +264,16 @@ QByteArray NotaFiscalPaulista::gera(const Pedido &p, Resultado &r)
             erro = QStringLiteral("o padrão de faturamento não tem descrição");
         if (!erro.isEmpty()) {
             r.deixadas << QStringLiteral("Nota %1: %2").arg(numero, erro);
-            continue;
+        } else {
+            linhas << daNota;
+            ++r.registros20;
+            r.registros30 += itens;
+            ++r.registros40;
+            ++r.registros50;
+            ++r.registros60;
         }
-        linhas << daNota;
-        ++r.registros20;
-        r.registros30 += itens;
-        ++r.registros40;
-        ++r.registros50;
-        ++r.registros60;
+        if (aCadaNota)
+            aCadaNota(++feitas);
     }
     if (n.lastError().isValid())
         throw DbError(n.lastError(), n.lastQuery());
@@ -288,7 +291,7 @@ QByteArray NotaFiscalPaulista::gera(const Pedido &p, Resultado &r)
     return saida;
 }
 
-NotaFiscalPaulista::Resultado NotaFiscalPaulista::grava(const Pedido &p, const QString &caminho)
+NotaFiscalPaulista::Resultado NotaFiscalPaulista::grava(const Pedido &p, const QString &caminho, const AcadaNota &aCadaNota)
 {
-    return ArquivoNaPasta::gravaComposto<Resultado>(caminho, [&p](Resultado &r) { return gera(p, r); });
+    return ArquivoNaPasta::gravaComposto<Resultado>(caminho, [&](Resultado &r) { return gera(p, r, aCadaNota); });
 }

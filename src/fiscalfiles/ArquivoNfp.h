@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 /// The Nota Fiscal Paulista file of one company and period: the store-front notes printed in the
 /// period, then the sales invoices printed in it ("Faturado", "Vendas", with instalments), each
 /// a header record 20, a record 30 per
@@ -41,9 +43,11 @@ struct Resultado
 QString nomeArquivo(const QDate &inicio, const QDate &fim);
 /// The notes the period holds for the file.
 int conta(const Pedido &p);
+/// Told after each note read, written or left out (the notes done so far), for a progress bar.
+using AcadaNota = std::function<void(int)>;
 /// The file's bytes (database errors thrown as DbError).
-QByteArray gera(const Pedido &p, Resultado &r);
+QByteArray gera(const Pedido &p, Resultado &r, const AcadaNota &aCadaNota = {});
 /// Writes the file through a temporary file renamed when whole; a failure leaves no file.
-Resultado grava(const Pedido &p, const QString &caminho);
+Resultado grava(const Pedido &p, const QString &caminho, const AcadaNota &aCadaNota = {});
 
 } // namespace NotaFiscalPaulista

@@ -1,5 +1,6 @@
 #include "fiscalfiles/TfmManNfp.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,9 +107,12 @@ void TfmManNfp::bEnviarClick()
     ProgressBar->setValue(0);
     ProgressBar->show();
     bEnviar->setEnabled(false);
-    const NotaFiscalPaulista::Resultado r = NotaFiscalPaulista::grava(p, caminho);
+    const NotaFiscalPaulista::Resultado r = NotaFiscalPaulista::grava(p, caminho, [this](int feitas) {
+        ProgressBar->setValue(feitas);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     bEnviar->setEnabled(true);
-    ProgressBar->setValue(r.ok ? notas : 0);
+    ProgressBar->setValue(0);
     if (!r.ok) {
         MostraMensagem(QStringLiteral("Arquivo não gerado.\n%1").arg(r.erro), QStringLiteral("E"));
         return;

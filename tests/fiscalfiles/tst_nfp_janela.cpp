@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -37,7 +38,12 @@ void TestNfpJanela::writesTheFileAndNamesNotesLeftOut()
     digita(fm->EdDteFat2, "31032026");
     Respostas::ok(); // "Confirma envio das informações ?"
     Respostas::ok(); // the count
+    QList<int> passos;
+    connect(fm->ProgressBar, &QProgressBar::valueChanged, this, [&passos](int v) { passos << v; });
     QTest::mouseClick(fm->bEnviar, Qt::LeftButton);
+    // Shown at the start, one step for each note (the two left out too), then back to the start.
+    QCOMPARE(fm->ProgressBar->maximum(), 5);
+    QCOMPARE(passos, (QList<int>{0, 1, 2, 3, 4, 5, 0}));
     QCOMPARE(Respostas::mostradas().size(), 2);
     QCOMPARE(Respostas::mostradas().at(0).texto(), QString("Confirma envio das informações ?"));
     QCOMPARE(Respostas::ultima().texto(),
