@@ -110,6 +110,7 @@ private slots:
     void enviaPorEmail();
     void textosDoBoleto_data();
     void textosDoBoleto();
+    void demoEmiteOsCincoBancos();
 
 private:
     TfmManLn7 *abreSelecionado(bool todos = true);
@@ -614,4 +615,47 @@ void TestBoletos::textosDoBoleto()
 }
 
 QTEST_MAIN(TestBoletos)
+// The demo's instalments of the five banks, listed and issued from the menu as a clerk does it:
+// every slip coded, and the one of a bank without slips never offered.
+void TestBoletos::demoEmiteOsCincoBancos()
+{
+    m_db.reset(); // one connection at a time: the fixture's goes first
+    m_db = std::make_unique<TestDatabase>(true);
+    registraCancelamento();
+    auto pri = std::make_unique<TfmManPri>();
+    pri->PrimeiraAtivacao = QStringLiteral("N");
+    pri->show();
+    pri->acao(QStringLiteral("FAT0309"))->trigger();
+    auto *fm = qobject_cast<TfmManLn7 *>(pri->formularioAberto(QStringLiteral("FAT0309")));
+    QVERIFY(fm);
+    for (QLineEdit *e : {fm->EdPsqDteFat1, fm->EdPsqDteFat2})
+        digita(e, QString());
+    QTest::mouseClick(fm->rbTodos, Qt::LeftButton);
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QStringList linhas = linhasDaGrade(fm->FatBol);
+    linhas.sort(); // by bank and date: the demo's dates follow today's
+    QCOMPARE(linhas, (QStringList{"900001/1", "900001/2", "915301/1", "915302/1", "915303/1", "915304/1",
+                                  "915305/1", "925541/1"}));
+    int paginas = -1;
+    Respostas::sim();
+    Respostas::responde([&paginas](QDialog *d) {
+        auto *p = qobject_cast<TfmPreview *>(d);
+        paginas = p->ppViewer->document()->pageCount();
+        p->bbFim->click();
+    });
+    fm->grBol->setFocus();
+    QTest::keyClick(fm->grBol, Qt::Key_F4);
+    QCOMPARE(ModalRunner::pending(), 0);
+    for (const BoletosTrabalho::Falha &f : fm->ultimaEmissao.falhas)
+        qWarning("%s: %s", qPrintable(f.documento), qPrintable(f.motivo));
+    QVERIFY(fm->ultimaEmissao.falhas.isEmpty());
+    QCOMPARE(fm->ultimaEmissao.emitidos, 8);
+    QCOMPARE(paginas, 8);
+    QCOMPARE(Database::scalar(QStringLiteral("Select Count(*) From FinCrp Where FlgBol = 'Sim' and Char_Length(BarBol) = 44"
+                                             " and DigBol <> ''")).toInt(),
+             8);
+    pri->mdiArea->closeAllSubWindows();
+    QTRY_COMPARE(pri->quantidadeAbertos(), 0);
+}
+
 #include "tst_boletos.moc"

@@ -785,7 +785,7 @@ void TestChaves::rowsFound_data()
     QTest::newRow("CODITECLI client") << ini << "CODITECLI" << QVariantMap{{"CodCli", 101}} << "ALV" << "CODICL"
                                       << QStringList{"ALV-DOB-03", "ALV-PAR-14"};
     QTest::newRow("PAISES starts with") << psq << "PAISES" << QVariantMap{} << "ASI" << "NomPai" << QStringList{};
-    QTest::newRow("A bank") << psq << "A" << QVariantMap{{"CodBan", 237}} << "AG" << "CodAgb" << QStringList{"1234"};
+    QTest::newRow("A bank") << psq << "A" << QVariantMap{{"CodBan", 237}} << "AG" << "CodAgb" << QStringList{"12345", "1234"};
     QTest::newRow("N branch") << ini << "N" << QVariantMap{{"CodBan", 341}, {"CodAgb", "0500"}} << "" << "CodCnb"
                               << QStringList{"55555-1"};
 

@@ -838,14 +838,20 @@ void TestLookups::banksBranchesAndAccounts_data()
     QTest::addColumn<QStringList>("bancos");
     QTest::addColumn<QStringList>("agencias");
     QTest::addColumn<QStringList>("contas");
-    QTest::newRow("mode off: everything") << false << QStringList{"1", "237", "341", "888"}
-                                          << QStringList{"AGENCIA CAMPINAS", "AGENCIA CENTRO SP", "AGENCIA COOPERATIVA",
-                                                         "AGENCIA PAULISTA", "CAIXA DA EMPRESA"}
-                                          << QStringList{"BB COBRANCA INTERNA", "BRADESCO COBRANCA", "ITAU COBRANCA",
-                                                         "ITAU SEM AGENCIA"};
-    // Bank 1 has only an internal account: missing among the banks, present among the accounts.
-    QTest::newRow("mode on") << true << QStringList{"237", "341"}
-                             << QStringList{"AGENCIA CAMPINAS", "AGENCIA PAULISTA"}
+    QTest::newRow("mode off: everything") << false << QStringList{"1", "104", "237", "33", "341", "748", "888"}
+                                          << QStringList{"AGENCIA BRADESCO CENTRO", "AGENCIA CAMPINAS", "AGENCIA CENTRO SP",
+                                                         "AGENCIA COOPERATIVA", "AGENCIA ITAU SE", "AGENCIA PAULISTA",
+                                                         "AGENCIA PAULISTA BB", "AGENCIA SANTANDER CENTRO",
+                                                         "CAIXA DA EMPRESA", "COOPERATIVA SICREDI"}
+                                          << QStringList{"BB BOLETOS", "BB COBRANCA INTERNA", "BRADESCO BOLETOS",
+                                                         "BRADESCO COBRANCA", "ITAU BOLETOS", "ITAU COBRANCA",
+                                                         "ITAU SEM AGENCIA", "SANTANDER BOLETOS", "SICREDI BOLETOS"};
+    // Only banks and branches with an account that is not internal (104 and 888 have no account,
+    // the branch "0001" of bank 1 only an internal one), and only the internal accounts.
+    QTest::newRow("mode on") << true << QStringList{"1", "237", "33", "341", "748"}
+                             << QStringList{"AGENCIA BRADESCO CENTRO", "AGENCIA CAMPINAS", "AGENCIA ITAU SE",
+                                            "AGENCIA PAULISTA", "AGENCIA PAULISTA BB", "AGENCIA SANTANDER CENTRO",
+                                            "COOPERATIVA SICREDI"}
                              << QStringList{"BB COBRANCA INTERNA", "ITAU SEM AGENCIA"};
 }
 
@@ -878,7 +884,7 @@ void TestLookups::branchAndAccountBoxes()
     executa(agb, [&](Pesquisa::Dialogo &f) {
         QLineEdit *banco = caixa(f, "EdNomBan");
         QVERIFY(banco);
-        vistos << banco->text(); // AGENCIA CAMPINAS, bank 341
+        vistos << banco->text(); // AGENCIA BRADESCO CENTRO, bank 237
         QTest::keyClicks(f.Edpesquisa, "AGENCIA CO");
         vistos << banco->text(); // bank 756 has no row
         for (int i = 0; i < 10; ++i)
@@ -887,7 +893,7 @@ void TestLookups::branchAndAccountBoxes()
         vistos << banco->text(); // bank 0
         QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
     });
-    QCOMPARE(vistos, (QStringList{"341 - ITAU UNIBANCO", "756 - ", " "}));
+    QCOMPARE(vistos, (QStringList{"237 - BRADESCO", "756 - ", " "}));
     QCOMPARE(agb.CodBan(), 0);
     QCOMPARE(agb.CodAgb(), QString("0000"));
 
@@ -900,7 +906,7 @@ void TestLookups::branchAndAccountBoxes()
         QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
     });
     // An account with a blank branch has no branch row, so no bank name either.
-    QCOMPARE(vistos, (QStringList{"1 - BANCO DO BRASIL", "0001 - AGENCIA CENTRO SP", "341 - ", " "}));
+    QCOMPARE(vistos, (QStringList{"1 - BANCO DO BRASIL", "12345 - AGENCIA PAULISTA BB", "341 - ", " "}));
     QCOMPARE(cnb.CodCnb(), QString("00001-0"));
     QCOMPARE(cnb.CodAgb(), QString());
     QCOMPARE(cnb.CodBan(), 341);

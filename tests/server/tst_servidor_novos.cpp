@@ -112,12 +112,10 @@ void TestServidorNovos::initTestCase()
     if (!m_base.prepara())
         QFAIL(qPrintable(m_base.erro()));
     QVERIFY(m_pasta.isValid());
-    // A collection account in the Banco do Brasil for a receivable of the demo, a substitution
-    // rule with a state row (their log rows written by the database), a manifest line on the
-    // authorised other-type note.
-    QVERIFY2(comoSysdba("insert into FinCnb (CODBAN, CODAGB, CODCNB, NOMCNB, NROCON, NROCTR) values (1, '12345', '0012345', 'CONTA BB', '1234567', 55);"
-                        "insert into CobTco (CODBAN, CODAGB, CODCNB, CODTCO, FLGBOL) values (1, '12345', '0012345', '17', 'Sim');"
-                        "update FinCrp set CODBAN = 1, CODAGB = '12345', CODCNB = '0012345', SEQBOL = 1234567"
+    // A receivable of the demo charged through the demo's account in the Banco do Brasil, a
+    // substitution rule with a state row (their log rows written by the database), a manifest
+    // line on the authorised other-type note.
+    QVERIFY2(comoSysdba("update FinCrp set CODBAN = 1, CODAGB = '12345', CODCNB = '0012345', SEQBOL = 1234567"
                         " where ID_FINCRE = (select min(c.ID_FINCRE) from FinCre c where c.CodEmp = 1 and exists"
                         " (select 1 from FinCrp p where p.ID_FINCRE = c.ID_FINCRE and coalesce(p.FlpCrp, ' ') <> '*'"
                         " and coalesce(p.FlgDel, ' ') <> '*' and coalesce(p.FlgDev, ' ') <> '*'));"
