@@ -30,6 +30,8 @@ private slots:
     void livesInQVariant();
     void fromDriverDoubles_data();
     void fromDriverDoubles();
+    void driverDoublesReadWithoutScale_data();
+    void driverDoublesReadWithoutScale();
     void formatsAsTheDoubleFormatter_data();
     void formatsAsTheDoubleFormatter();
     void overflowIsAnError();
@@ -167,6 +169,8 @@ void TestDecimal::livesInQVariant()
     QCOMPARE(Decimal::fromVariant(QVariant(1234.5))->toString(), QString("1234.5"));
     QCOMPARE(Decimal::fromVariant(QVariant(0.07))->toString(), QString("0.07"));
     QCOMPARE(Decimal::fromVariant(QVariant(1e15))->toString(), QString("1000000000000000"));
+    QCOMPARE(Decimal::fromVariant(QVariant(-0.5))->toString(), QString("-0.5"));
+    QCOMPARE(Decimal::fromVariant(QVariant(0.0))->toString(), QString("0"));
     QCOMPARE(Decimal::fromVariant(QVariant("1.234,5"))->toString(), QString("1234.5"));
     QVERIFY(!Decimal::fromVariant(QVariant()));
 }
@@ -191,6 +195,35 @@ void TestDecimal::fromDriverDoubles()
     const Decimal r = Decimal::fromDouble(d, scale);
     QCOMPARE(r.units(), units);
     QCOMPARE(r.scale(), scale);
+}
+
+void TestDecimal::driverDoublesReadWithoutScale_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cents");
+    QTest::newRow("121.99") << 12199LL << 2 << "121.99" << "121.99";
+    QTest::newRow("4.35") << 435LL << 2 << "4.35" << "4.35";
+    QTest::newRow("half a cent up") << 26750LL << 4 << "2.675" << "2.68";
+    QTest::newRow("half a cent negative") << -10050LL << 4 << "-1.005" << "-1.01";
+    QTest::newRow("a quantity") << 433333LL << 4 << "43.3333" << "43.33";
+    QTest::newRow("large amount") << 999999999999999LL << 2 << "9999999999999.99" << "9999999999999.99";
+}
+
+void TestDecimal::driverDoublesReadWithoutScale()
+{
+    // A double the driver made of units * 10^-scale and read by a caller that knows no scale
+    // (a plain statement's value) is the decimal the column holds, and so are its cents.
+    QFETCH(qint64, units);
+    QFETCH(int, scale);
+    QFETCH(QString, text);
+    QFETCH(QString, cents);
+    const double d = double(units) * std::pow(10.0, -scale);
+    const std::optional<Decimal> r = Decimal::fromVariant(QVariant(d));
+    QVERIFY(r);
+    QCOMPARE(r->toString(), text);
+    QCOMPARE(r->rounded(2).toString(), cents);
 }
 
 void TestDecimal::formatsAsTheDoubleFormatter_data()

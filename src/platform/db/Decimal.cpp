@@ -1,5 +1,6 @@
 #include "platform/db/Decimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -300,11 +301,26 @@ std::optional<Decimal> Decimal::fromVariant(const QVariant &v)
         return Decimal(qint64(v.toLongLong()));
     case QMetaType::Double:
     case QMetaType::Float: {
-        // The decimals the double was written with (the shortest text that reads back as it).
+        // The decimal the double stands for, in the 15 significant digits a double holds
+        // exactly. A scaled column read through the driver arrives with the error of its
+        // scaling (121.99 as 121.99000000000001, 4.35 as 4.3500000000000005), which the
+        // shortest text that reads back as the double keeps: the value would then differ from
+        // the column's, in comparisons, sums and text alike.
         const double d = v.toDouble();
         if (!std::isfinite(d))
             return std::nullopt;
-        return fromC(QString::number(d, 'f', QLocale::FloatingPointShortest));
+        const double a = std::fabs(d);
+        int inteiros = a < 1 ? 1 : int(std::floor(std::log10(a))) + 1;
+        if (inteiros > 1 && a < std::pow(10.0, inteiros - 1)) // log10 rounded up to the next power
+            --inteiros;
+        QString t = QString::number(d, 'f', std::max(0, 15 - inteiros));
+        if (t.contains(u'.')) {
+            while (t.endsWith(u'0'))
+                t.chop(1);
+            if (t.endsWith(u'.'))
+                t.chop(1);
+        }
+        return fromC(t);
     }
     case QMetaType::QString:
     case QMetaType::QByteArray:
