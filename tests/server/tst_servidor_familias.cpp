@@ -132,7 +132,7 @@ void TestServidorFamilias::ataque_data()
         {"other-type", "item added to an issued note",
          {"insert into FatGe2 (CodEmp, DteGer, NumGer, CodClp, CodGru, CodSub, CodPro, QtpGe2, VluGe2)"
           " values (40, '2026-12-10', 9, '7', '001', '0001', '00001', 1, 1)"},
-         "Itens", "select count(*) + 1 from FatGe2" + kOutraAutorizada},
+         "Itens", "select count(*) from FatGe2" + kOutraAutorizada}, // its one item, alone
         {"other-type", "authorised NF-e back on the send list", {"update FatGer set EnvNfe = 'Nao'" + kOutraAutorizada},
          "autorizada", outraIntacta},
         {"other-type", "authorised NF-e's protocol", {"update FatGer set ProNfe = '135269999999999'" + kOutraAutorizada},
