@@ -44,6 +44,21 @@ QStringList linhasDaGrade(Query *q)
     return r;
 }
 
+/// F4 on the grid, "Confirma emissão dos boletos ?" answered Sim and the preview closed: the
+/// preview's pages (-1 when none was shown).
+int emiteNaPrevia(TfmManLn7 *fm)
+{
+    int paginas = -1;
+    Respostas::sim();
+    Respostas::responde([&paginas](QDialog *d) {
+        auto *p = qobject_cast<TfmPreview *>(d);
+        paginas = p->ppViewer->document()->pageCount();
+        p->bbFim->click();
+    });
+    QTest::keyClick(fm->grBol, Qt::Key_F4);
+    return paginas;
+}
+
 QStringList marcas(Query *q)
 {
     QStringList r;
@@ -363,16 +378,8 @@ void TestBoletos::desmarcadoNaoSaiNaEmissao()
     fm->grBol->setFocus();
     fm->FatBol->setRecNo(0); // 5001/1, Banco do Brasil
     QTest::keyClick(fm->grBol, Qt::Key_Space);
-    int paginas = -1;
-    Respostas::sim();
-    Respostas::responde([&paginas](QDialog *d) {
-        auto *p = qobject_cast<TfmPreview *>(d);
-        paginas = p->ppViewer->document()->pageCount();
-        p->bbFim->click();
-    });
-    QTest::keyClick(fm->grBol, Qt::Key_F4);
+    QCOMPARE(emiteNaPrevia(fm), 1);
     QCOMPARE(ModalRunner::pending(), 0);
-    QCOMPARE(paginas, 1);
     QCOMPARE(fm->ultimaEmissao.emitidos, 1);
     QVERIFY(fm->ultimaEmissao.falhas.isEmpty());
     QCOMPARE(Database::scalar(QStringLiteral("Select Count(*) From FinCrp Where FlgBol = 'Sim'")).toInt(), 2);
@@ -636,15 +643,8 @@ void TestBoletos::demoEmiteOsCincoBancos()
     linhas.sort(); // by bank and date: the demo's dates follow today's
     QCOMPARE(linhas, (QStringList{"900001/1", "900001/2", "915301/1", "915302/1", "915303/1", "915304/1",
                                   "915305/1", "925541/1"}));
-    int paginas = -1;
-    Respostas::sim();
-    Respostas::responde([&paginas](QDialog *d) {
-        auto *p = qobject_cast<TfmPreview *>(d);
-        paginas = p->ppViewer->document()->pageCount();
-        p->bbFim->click();
-    });
     fm->grBol->setFocus();
-    QTest::keyClick(fm->grBol, Qt::Key_F4);
+    const int paginas = emiteNaPrevia(fm);
     QCOMPARE(ModalRunner::pending(), 0);
     for (const BoletosTrabalho::Falha &f : fm->ultimaEmissao.falhas)
         qWarning("%s: %s", qPrintable(f.documento), qPrintable(f.motivo));
