@@ -171,6 +171,7 @@ void TestDecimal::livesInQVariant()
     QCOMPARE(Decimal::fromVariant(QVariant(1e15))->toString(), QString("1000000000000000"));
     QCOMPARE(Decimal::fromVariant(QVariant(-0.5))->toString(), QString("-0.5"));
     QCOMPARE(Decimal::fromVariant(QVariant(0.0))->toString(), QString("0"));
+    QCOMPARE(Decimal::fromVariant(QVariant(-0.0))->toString(), QString("0"));
     QCOMPARE(Decimal::fromVariant(QVariant("1.234,5"))->toString(), QString("1234.5"));
     QVERIFY(!Decimal::fromVariant(QVariant()));
 }
