@@ -134,7 +134,7 @@ int NotaFiscalPaulista::conta(const Pedido &p)
     return n;
 }
 
-QByteArray NotaFiscalPaulista::gera(const Pedido &p, Resultado &r, const AcadaNota &aCadaNota)
+QByteArray NotaFiscalPaulista::gera(const Pedido &p, Resultado &r, const PassoDaNota &aCadaNota)
 {
     r = Resultado{};
     int feitas = 0;
@@ -291,7 +291,7 @@ QByteArray NotaFiscalPaulista::gera(const Pedido &p, Resultado &r, const AcadaNo
     return saida;
 }
 
-NotaFiscalPaulista::Resultado NotaFiscalPaulista::grava(const Pedido &p, const QString &caminho, const AcadaNota &aCadaNota)
+NotaFiscalPaulista::Resultado NotaFiscalPaulista::grava(const Pedido &p, const QString &caminho, const PassoDaNota &aCadaNota)
 {
     return ArquivoNaPasta::gravaComposto<Resultado>(caminho, [&](Resultado &r) { return gera(p, r, aCadaNota); });
 }

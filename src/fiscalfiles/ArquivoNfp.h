@@ -44,10 +44,10 @@ QString nomeArquivo(const QDate &inicio, const QDate &fim);
 /// The notes the period holds for the file.
 int conta(const Pedido &p);
 /// Told after each note read, written or left out (the notes done so far), for a progress bar.
-using AcadaNota = std::function<void(int)>;
+using PassoDaNota = std::function<void(int)>;
 /// The file's bytes (database errors thrown as DbError).
-QByteArray gera(const Pedido &p, Resultado &r, const AcadaNota &aCadaNota = {});
+QByteArray gera(const Pedido &p, Resultado &r, const PassoDaNota &aCadaNota = {});
 /// Writes the file through a temporary file renamed when whole; a failure leaves no file.
-Resultado grava(const Pedido &p, const QString &caminho, const AcadaNota &aCadaNota = {});
+Resultado grava(const Pedido &p, const QString &caminho, const PassoDaNota &aCadaNota = {});
 
 } // namespace NotaFiscalPaulista
