@@ -621,7 +621,6 @@ void TestBoletos::textosDoBoleto()
     QCOMPARE(t.dataProcessamento, QStringLiteral("01/03/2026"));
 }
 
-QTEST_MAIN(TestBoletos)
 // The demo's instalments of the five banks, listed and issued from the menu as a clerk does it:
 // every slip coded, and the one of a bank without slips never offered.
 void TestBoletos::demoEmiteOsCincoBancos()
@@ -658,4 +657,5 @@ void TestBoletos::demoEmiteOsCincoBancos()
     QTRY_COMPARE(pri->quantidadeAbertos(), 0);
 }
 
+QTEST_MAIN(TestBoletos)
 #include "tst_boletos.moc"
