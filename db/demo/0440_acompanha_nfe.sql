@@ -1,9 +1,13 @@
 -- Notes of the NF-e demo company already sent ("Reimpressão do DANFE"): issued, electronic,
--- authorised, with their key, protocol and the authorised XML kept on the note.
+-- authorised, with their key, protocol and the authorised XML kept on the note. Each holds what
+-- its invoicing and its send wrote: the client's billing address with its NF-e state and city,
+-- the same address as the delivery place completed before the send, and the NF-e's freight mode
+-- the invoicing gives (1, the recipient's), no carrier.
 --   111  DROGARIA PINHEIROS: authorised, DANFE print not confirmed yet.
 --   112  SOUZA MARIA: authorised, DANFE print confirmed.
---   113  FARMACIA CARIOCA: issued in DPEC contingency and settled (a DANFE with the registration),
---        cancelled afterwards (the panels show the cancellation's protocol).
+--   113  FARMACIA CARIOCA: issued in DPEC contingency by user NFE, with the justification the send
+--        keeps, and settled (a DANFE with the registration), cancelled afterwards (the panels show
+--        the cancellation's protocol).
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE x INTEGER;
@@ -39,17 +43,31 @@ BEGIN
 
   INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, HREFAT, SITFAT, CODCLI, CODVEN, CODPFA, TIPPFA,
                       UFEFAT, DESNAT, CODCF1, TOTFAT, TOTGER, NRONFS, FLGNFE, ENVNFE, FLGIMP, IMPNFE, SEQNFE, PRONFE,
-                      DTEPNF, HREPNF, RECNFE, RETNFE, PRCNFE, DTCNFE, HRCNFE, ENVDPEC, PROTDPEC, ARQNFE)
+                      DTEPNF, HREPNF, RECNFE, RETNFE, PRCNFE, DTCNFE, HRCNFE, ENVDPEC, USUDPEC, JUSTDPEC, PROTDPEC,
+                      ARQNFE)
   VALUES (40, '2026-12-10', 2113, 1, 1, '2026-12-11', '15:05:00', 'Nao Concluido', 403, 1, '5102', 'Saida', 'RJ',
           'VENDA DE MERCADORIA', '6102', 487.00, 487.00, 113, 'Sim', 'Sim', 'Sim', 'Sim',
           '35261211222333000505550010000001134123456780', '133260000333333', '2026-12-11', '15:30:00',
-          '331000000333333', 'Cancelamento de NF-e homologado', '133260000399999', '2026-12-12', '08:02:11', 'S',
-          '333260000012345',
+          '331000000333333', 'Cancelamento de NF-e homologado', '133260000399999', '2026-12-12', '08:02:11', 'S', 11,
+          'SERVICO DA SEFAZ FORA DO AR NO MOMENTO DA EMISSAO', '333260000012345',
           '<?xml version="1.0" encoding="UTF-8"?><nfeProc versao="4.00"><NFe><infNFe versao="4.00" Id="NFe35261211222333000505550010000001134123456780"></infNFe></NFe><protNFe versao="4.00"><infProt><nProt>133260000333333</nProt><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>');
   INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO, DESPE2,
                       QTPPE2, VLUPE2, VLQPE2, IPIPE2, ICMPE2)
   VALUES (40, '2026-12-10', 2113, 1, 1, 1, 1, 'M', '002', '0001', '00001', 'ESMALTE SINTETICO BRANCO 3,6L', 10, 48.7,
           48.7, 0, 12);
+
+  -- The client's billing address and its NF-e state and city, as the invoicing copies them from
+  -- the client; the same address as the delivery place (with the client's document) and the
+  -- freight mode, as the completion dialog wrote them before the send.
+  MERGE INTO FatPed f
+  USING FinCli c ON c.CODCLI = f.CODCLI AND f.CODEMP = 40 AND f.NUMRES BETWEEN 2111 AND 2113
+  WHEN MATCHED THEN
+    UPDATE SET TEFCLI = c.TEFCLI, ENFCLI = c.ENFCLI, NRFCLI = c.NRFCLI, RFFCLI = c.RFFCLI, BAFCLI = c.BAFCLI,
+               CIFCLI = c.CIFCLI, UFFCLI = c.UFFCLI, CEFCLI = c.CEFCLI, ID_FINUFF = c.ID_FINUFF,
+               ID_FINCIF = c.ID_FINCIF, TENCLI = c.TEFCLI, ENDCLI = c.ENFCLI, NUMCLI = c.NRFCLI,
+               REFCLI = c.RFFCLI, BAICLI = c.BAFCLI, CIDCLI = c.CIFCLI, UFECLI = c.UFFCLI, CEPCLI = c.CEFCLI,
+               ID_FINUFE = c.ID_FINUFF, ID_FINCIE = c.ID_FINCIF, CGECLI = c.CGCCLI, ID_FRETE = 1,
+               MODFRT = (SELECT CAST(t.ID AS VARCHAR(2)) || ' - ' || t.DESCFRT FROM TIPFRT t WHERE t.ID = 1);
 
   -- Their items' shares, bases and taxes as the invoicing computes them (the notes' fiscal files
   -- and reports read the items).

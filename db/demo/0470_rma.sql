@@ -1,13 +1,18 @@
 -- RMA packing lists of the demo company 1 ("DEMO", SP): goods of class "7" sent back to their
 -- suppliers. Profiles of the three locations ("Mesmo Estado", "Outros Estados", "Importacao ou
--- Exportacao") with their ICMS and IPI rules, purchase entries of supplier 3 for the "5.905"
--- links, and one packing list in each of the nine states (user DEMO responsible). The demo's
--- suppliers, groups and subgroups are those of the other areas (their tests count them).
+-- Exportacao") with their ICMS and IPI rules (the return profiles also with the NF-e's IPI, PIS
+-- and COFINS situations), purchase entries of supplier 3 for the "5.905" links, and one packing
+-- list in each of the nine states (user DEMO responsible). The demo's suppliers, groups and
+-- subgroups are those of the other areas (their tests count them); supplier 1's city, Ipatinga,
+-- joins the NF-e cities.
 
 UPDATE FinFor SET TENFOR = 'Av.', ENDFOR = 'Siderurgica', NUMFOR = '1500', REFFOR = 'Galpao 3', BAIFOR = 'Industrial',
                   CIDFOR = 'Ipatinga', CEPFOR = '35160000', PRTFOR = '31', FONFOR = '3822-1000', PRFFOR = '31',
-                  FAXFOR = '3822-1001'
+                  FAXFOR = '3822-1001', ID_FINPAI = 1058
  WHERE CODFOR = 1;
+-- Supplier 1's city among the NF-e cities, by which the NF-e note 9001 finds its code.
+UPDATE OR INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3131307, 31, 'IPATINGA', '3131307')
+  MATCHING (ID_FINCIE);
 UPDATE FinFor SET ENDFOR = 'Rua das Caixas', NUMFOR = '45', BAIFOR = 'CIC', CIDFOR = 'Curitiba', FONFOR = '3344-5566'
  WHERE CODFOR = 2;
 UPDATE FinFor SET TENFOR = 'Rod.', ENDFOR = 'BR 101 Km 12', BAIFOR = 'Distrito Industrial', CIDFOR = 'Itajai', PRTFOR = '47',
@@ -31,6 +36,12 @@ INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUE
 VALUES ('5.949', 'Saida', 'RETORNO DE MERCADORIA AO FORNECEDOR', 'RMA SP', '5949', '6949', 'Nao', 'Sim', 'Nao', 'Devolucao', 'Mesmo Estado', 'ICM18', 'Saida', 'IPI05', 'Saida');
 INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, CODICM, TIPICM, CODIPI, TIPIPI)
 VALUES ('6.949', 'Saida', 'RETORNO DE MERCADORIA INTERESTADUAL', 'RMA UF', '5949', '6949', 'Nao', 'Sim', 'Nao', 'Devolucao', 'Outros Estados', 'ICM12', 'Saida', 'IPI08', 'Saida');
+-- The NF-e's IPI, PIS and COFINS situations of the two return profiles, which an RMA note
+-- concluded for the NF-e takes and its completion dialog requires.
+UPDATE EstPfa SET ID_ESTSIP = (SELECT FIRST 1 ID_ESTSIP FROM EstSip WHERE SIGNFE = '50'),
+                  ID_ESTPIS = (SELECT FIRST 1 ID_ESTPIS FROM EstPis WHERE SIGNFE = '01'),
+                  ID_ESTCOF = (SELECT FIRST 1 ID_ESTCOF FROM EstCof WHERE SIGNFE = '01')
+ WHERE CODPFA IN ('5.949', '6.949') AND TIPPFA = 'Saida';
 INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, CODICM, TIPICM)
 VALUES ('7.949', 'Saida', 'RETORNO DE MERCADORIA AO EXTERIOR', 'RMA EX', '7949', '7949', 'Nao', 'Nao', 'Nao', 'Devolucao', 'Importacao ou Exportacao', 'ICM07', 'Saida');
 INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, CODICM, TIPICM)
@@ -74,15 +85,18 @@ SELECT CODEMP, DTENFS, SEQNFS, 0, 0, CODEMP, '8', '888', '8888', '88888', 'DEVOL
   FROM CmpNfs WHERE SEQOPE = 'DEMO-RMA-1';
 
 -- 2 "Processo de Alteracao", 3 "Aguardando Emissao de Nota Fiscal", 4 "Concluido" (region 3,
--- stock issued), 5 "Faturado" (note 9001 sent), 6 "Recebido Parcialmente", 7 "Recebido",
--- 8 "Saldo Nao Atendido", 9 "Cancelado"; 1 stays "Nao Concluido".
+-- stock issued), 5 "Faturado" (NF-e 9001 sent and authorised: concluded for the NF-e, it took
+-- its supplier's address with the NF-e state and city, the freight mode of its FOB freight and
+-- its profile's IPI, PIS and COFINS situations, as the send's completion dialog keeps them),
+-- 6 "Recebido Parcialmente", 7 "Recebido", 8 "Saldo Nao Atendido", 9 "Cancelado"; 1 stays
+-- "Nao Concluido".
 UPDATE CmpNfs SET SITNFS = 'Aguardando Emissao de Nota Fiscal' WHERE SEQOPE IN ('DEMO-RMA-2', 'DEMO-RMA-3', 'DEMO-RMA-5');
 UPDATE CmpNfs SET SITNFS = 'Processo de Alteracao' WHERE SEQOPE = 'DEMO-RMA-2';
 UPDATE CmpNfs SET SITNFS = 'Concluido' WHERE SEQOPE IN ('DEMO-RMA-4', 'DEMO-RMA-6', 'DEMO-RMA-7', 'DEMO-RMA-8', 'DEMO-RMA-9');
 UPDATE CmpNfs SET CODCF1 = '6949', DESNAT = 'RETORNO DE MERCADORIA', FLGSAI = 'X', NRONFS = 9001, FLGNFS = '*'
  WHERE SEQOPE = 'DEMO-RMA-5';
 UPDATE CmpNfs SET SITNFS = 'Concluido', FLGNFE = 'Sim', ENVNFE = 'Nao' WHERE SEQOPE = 'DEMO-RMA-5';
-UPDATE CmpNfs SET SITNFS = 'Faturado', ENVNFE = 'Sim', FLGATU = 'F', SEQNFE = '35261211222333000181550010000090011000090015',
+UPDATE CmpNfs SET SITNFS = 'Faturado', ENVNFE = 'Sim', FLGATU = 'F', SEQNFE = '35261211222333000181550010000090011000090018',
                   PRONFE = '135260000123456', RETNFE = 'Autorizado o uso da NF-e', DTEPNF = '2026-12-02', HREPNF = '11:20:00'
  WHERE SEQOPE = 'DEMO-RMA-5';
 UPDATE CmpNfs SET SITNFS = 'Recebido Parcialmente' WHERE SEQOPE = 'DEMO-RMA-6';

@@ -2,17 +2,13 @@
 -- 5910 of goods going back to supplier 2 (EMBALAGENS PARANA LTDA, Curitiba) with two items,
 -- concluded as its issue leaves it (FLGNFE "Sim", ENVNFE "Nao", SITNFS "Concluido"). "RMA" >
 -- "Envio da nota ao SEFAZ" (FATRMASEFAZ) lists it; "Enviar nota fiscal" completes and sends it.
--- The RMA profiles get their IPI, PIS and COFINS situations.
+-- The RMA profiles come with their IPI, PIS and COFINS situations (0470_rma.sql).
 
 UPDATE OR INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (41, 'PR', 'PARANA') MATCHING (ID_FINUFE);
 UPDATE OR INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (5910, 41, 'CURITIBA', '4106902') MATCHING (ID_FINCIE);
 
 UPDATE FinFor SET ID_FINPAI = 1058, EMAFOR = 'nfe@embalapar.com.br', INSFOR = '9012345678', PRTFOR = '41'
  WHERE CODFOR = 2;
-UPDATE EstPfa SET ID_ESTSIP = (SELECT FIRST 1 ID_ESTSIP FROM EstSip WHERE SIGNFE = '50'),
-                  ID_ESTPIS = (SELECT FIRST 1 ID_ESTPIS FROM EstPis WHERE SIGNFE = '01'),
-                  ID_ESTCOF = (SELECT FIRST 1 ID_ESTCOF FROM EstCof WHERE SIGNFE = '01')
- WHERE CODPFA IN ('5.949', '6.949') AND TIPPFA = 'Saida';
 
 INSERT INTO CmpNfs (CODEMP, DTENFS, SEQNFS, SEQOPE, SITNFS, DTEFAT, HREFAT, CODTIP, CODFOR, UFENFS, FRTNFS, TIPFRT,
                     CODPFA, TIPPFA, MODPFA, ATUEST, INTFIN, CODUSU, CODCF1, CODCF2, FLGSAI, DESNAT, NRONFS, FLGNFS,

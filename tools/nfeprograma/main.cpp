@@ -27,6 +27,7 @@
 #include "Assinatura.h"
 #include "Danfe.h"
 #include "NotaNFe.h"
+#include "RegistroChaves.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/RegrasSefaz.h"
 #include "nfe/LeitorPedido.h"
@@ -108,16 +109,11 @@ QString novoProtocolo(Ambiente &a, const QString &uf)
 }
 
 /// Registry entries: situation|number|protocol|receipt time.
-QStringList entrada(const Ambiente &a, const QString &chave)
-{
-    const QString v = a.registro.readString(QStringLiteral("Chaves"), chave);
-    return v.isEmpty() ? QStringList() : v.split(QLatin1Char('|'));
-}
+QStringList entrada(const Ambiente &a, const QString &chave) { return standin::entradaChave(a.registro, chave); }
 
 void registra(Ambiente &a, const QString &chave, const QString &situacao, const QString &protocolo, const QString &dh)
 {
-    a.registro.writeString(QStringLiteral("Chaves"), chave,
-                           QStringList{situacao, QString::number(a.numero), protocolo, dh}.join(QLatin1Char('|')));
+    standin::registraChave(a.registro, chave, situacao, a.numero, protocolo, dh);
 }
 
 void gravaConfig(Ambiente &a, const QString &chave, const QString &denegada)
@@ -540,19 +536,14 @@ int main(int argc, char **argv)
     }
     a.ini = IniFile(Paths::settingsFile(nfe::kIniPrograma));
     a.config = IniFile(Paths::settingsFile(nfe::kConfigIni));
-    a.registro = IniFile(QDir(Paths::settingsDir()).filePath(nfe::kProgramaNFe + QStringLiteral(".reg")));
+    a.registro = IniFile(standin::arquivoRegistro());
     a.log = QDir(Paths::settingsDir()).filePath(nfe::kProgramaNFe + QStringLiteral(".log"));
     a.leitura = a.ini.readString(nfe::kSecaoGeral, nfe::kPathLeitura).trimmed();
     a.retorno = a.ini.readString(nfe::kSecaoGeral, nfe::kPathRetorno).trimmed();
     a.danfe = a.ini.readString(nfe::kSecaoGeral, nfe::kPathDANFE).trimmed();
     a.xml = a.ini.readString(nfe::kSecaoGeral, nfe::kPathXML).trimmed();
     a.spool = a.ini.readString(nfe::kSecaoStandIn, nfe::kSpool).trimmed();
-    a.certificado.certificado = a.ini.readString(QStringLiteral("Assinatura"), QStringLiteral("Certificado")).trimmed();
-    a.certificado.chave = a.ini.readString(QStringLiteral("Assinatura"), QStringLiteral("Chave")).trimmed();
-    if (a.certificado.certificado.isEmpty())
-        a.certificado.certificado = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("NFeQuarvel2-certificado.pem"));
-    if (a.certificado.chave.isEmpty())
-        a.certificado.chave = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("NFeQuarvel2-chave.pem"));
+    a.certificado = standin::certificadoConfigurado(a.ini, QCoreApplication::applicationDirPath());
     if (a.danfe.isEmpty())
         a.danfe = a.retorno;
     if (a.spool.isEmpty())
