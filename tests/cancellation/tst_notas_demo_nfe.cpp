@@ -3,10 +3,13 @@
 // its signature), its DANFE is printed from its family's reprint list, and it is cancelled
 // through the NF-e program from the browser like a note sent in the demo.
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QLineEdit>
 #include <QTest>
 
 #include "EsquemaNFe.h"
@@ -30,6 +33,7 @@
 #include "platform/widgets/ModalRunner.h"
 #include "returns/RegistroDevolucoes.h"
 #include "rma/RegistroRma.h"
+#include "rma/TfmManLr2.h"
 #include "sending/TfmManLn8_NFE.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
@@ -180,6 +184,28 @@ private slots:
         QCOMPARE(m.size(), perguntas);
         QCOMPARE(m.last().texto(), QString("DANFE impressa corretamente ?"));
         QVERIFY(QFileInfo::exists(QDir(m_pastas->danfe).filePath(nfe::nomeDanfe(chave(tabela, numero)))));
+    }
+
+    // The demo's RMA note (company 1), from the packing lists' "Reimpressão do DANFE".
+    void danfeDoRma()
+    {
+        QVERIFY(standin::geraXmlAutorizadas(certificado()).recusas.isEmpty());
+        ContextoAtual().codEmp = 1;
+        TfmManLr2 f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        f.show();
+        f.EdPsqNroNfs->setText(QStringLiteral("9001"));
+        f.EdPsqDteNf1->clear();
+        f.EdPsqDteNf2->clear();
+        f.rgImpressao->button(2)->setChecked(true);
+        f.bSelecionarClick();
+        QCOMPARE(f.CmpNfs->value("NRONFS").toInt(), 9001);
+        // Only the print is asked: the note's print mark is blank, not "Nao", so no confirmation follows.
+        Respostas::sim(); // Confirma impressão do DANFE ?
+        f.bImprimir->click();
+        QCOMPARE(Respostas::mostradas().size(), 1);
+        QCOMPARE(Respostas::ultima().texto(), QString("Confirma impressão do DANFE ?"));
+        QVERIFY(QFileInfo::exists(QDir(m_pastas->danfe).filePath(nfe::nomeDanfe(chave("CmpNfs", 9001)))));
     }
 
     // An other-type demo note cancelled from the browser, by keys: the NF-e program accepts the
