@@ -1,4 +1,9 @@
--- Demo banks, accounts, payment conditions, account plan and accounting chart.
+-- Demo currencies, banks, accounts, payment conditions, account plan and accounting chart.
+
+-- The currencies (the billing parameters' currency is the first).
+INSERT INTO FinTmo (CODTMO, NOMTMO) VALUES (1, 'Real');
+INSERT INTO FinTmo (CODTMO, NOMTMO) VALUES (2, 'Dólar Americano');
+INSERT INTO FinTmo (CODTMO, NOMTMO) VALUES (3, 'Euro');
 
 INSERT INTO FinBan (CODBAN, NOMBAN) VALUES (1, 'BANCO DO BRASIL');
 INSERT INTO FinBan (CODBAN, NOMBAN) VALUES (237, 'BRADESCO');

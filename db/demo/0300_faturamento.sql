@@ -6,6 +6,18 @@
 --   1004  SANTA RITA (BA): 22 items, a note of two sheets (19 item lines a sheet); the state
 --         has two rates (7 and 12 %), the lower is proposed.
 
+-- The billing parameters, before any note is written: every invoicing's PIS and COFINS (0.65 and
+-- 3 % of the items' net value) and its services' ISS (5 %) come from them, as do the item lines
+-- of a paper note's sheet (19) and the form's lines (66).
+INSERT INTO FatPar (ID_FATPAR, FLGCOT, CODTMO, TIPTMO, DULCOT, VALCOT, PERPIS, PERCOF, PERISS, QTDLIN, QTDNOT,
+                    CODUSU, LEROBS, IMPREF, CONSPEDXNOTA, CALC_PIS_ZF, CALC_COF_ZF, FLG_PLAN_IMPORT,
+                    FLGDIFAL, FLG_DEL_TITULOS, EMAIL_CONTABILIDADE, ALIQ_CRED_SN, SUPRIMIR_ZEROS,
+                    QTDROM, NFE2, AMBIENTE, ALTERA_FATURADO, ENVIO_SERVICO, VAL_DESCONTO)
+VALUES (1, 'Nao', 1, 'Comercial', NULL, 1, 0.65, 3, 5, 19, 66,
+        0, 'Sim', 'Nao', 0, 'Nao', 'Nao', 'N',
+        'N', NULL, 'contabilidade@quarvel.com.br', 0, 0,
+        0, 'Sim', '2', 'Nao', 'N', 0);
+
 -- The item's own rates (which the invoice editor proposes for an item it adds) agree with its rules.
 UPDATE EstPro SET IPISAI = 'IPI05', ICMSAI = 'ICM18', SAIIPI = 5, SAIICM = 18, CLFSAI = '73181500', CODUNS = 'PC', PSBPRO = 0.025, PSLPRO = 0.02,
                   CODST1 = '0', CODST2 = '00'
@@ -16,8 +28,6 @@ UPDATE EstPro SET IPISAI = 'IPI08', ICMSAI = 'ICM18', SAIIPI = 8, SAIICM = 18, C
 UPDATE EstPro SET IPISAI = 'IPI10', ICMSAI = 'ICM18', SAIIPI = 10, SAIICM = 18, CLFSAI = '32081010', CODUNS = 'GL', PSBPRO = 3.9, PSLPRO = 3.6,
                   CODST1 = '0', CODST2 = '00'
  WHERE CODCLP = 'M' AND CODGRU = '002' AND CODSUB = '0001' AND CODPRO = '00001';
-
-UPDATE FatPar SET PERISS = 5 WHERE ID_FATPAR = 1;
 
 INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA)
 VALUES ('5102CF', 'Saida', 'VENDA A CONSUMIDOR FINAL', 'CONSUMIDOR', '5102', '6108', 'Sim', 'Sim', 'Sim', 'Vendas', 'Geral');

@@ -258,16 +258,3 @@ INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'bVisuali
 INSERT INTO GerTra (CodTra, TipTra, NomTra, MenTra, AceDef, SeqTra, TipOut) VALUES ('CONTROLE_NFE', 'CON', 'Controle de NF-e', 'CONTROLE_NFE', '8-Livre', 1, 'FAT');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'CONTROLE_NFE', 'CON', '8-Livre', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (3, 'CONTROLE_NFE', 'CON', '6-Somente Leitura', 'N');
-
-INSERT INTO FinTmo (CODTMO, NOMTMO) VALUES (1, 'Real');
-INSERT INTO FinTmo (CODTMO, NOMTMO) VALUES (2, 'Dólar Americano');
-INSERT INTO FinTmo (CODTMO, NOMTMO) VALUES (3, 'Euro');
-
-INSERT INTO FatPar (ID_FATPAR, FLGCOT, CODTMO, TIPTMO, DULCOT, VALCOT, PERPIS, PERCOF, QTDLIN, QTDNOT,
-                    CODUSU, LEROBS, IMPREF, CONSPEDXNOTA, CALC_PIS_ZF, CALC_COF_ZF, FLG_PLAN_IMPORT,
-                    FLGDIFAL, FLG_DEL_TITULOS, EMAIL_CONTABILIDADE, ALIQ_CRED_SN, SUPRIMIR_ZEROS,
-                    QTDROM, NFE2, AMBIENTE, ALTERA_FATURADO, ENVIO_SERVICO, VAL_DESCONTO)
-VALUES (1, 'Nao', 1, 'Comercial', NULL, 1, 0.65, 3, 19, 66,
-        0, 'Sim', 'Nao', 0, 'Nao', 'Nao', 'N',
-        'N', NULL, 'contabilidade@quarvel.com.br', 0, 0,
-        0, 'Sim', '2', 'Nao', 'N', 0);
