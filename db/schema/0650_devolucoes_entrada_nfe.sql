@@ -3,7 +3,9 @@
 --  * the PIS and COFINS tax situations of each returned item (FatDv2.CSTPIS, CSTCOF) and their
 --    rates, which the NF-e request sends and no form types: a blank situation takes the return's
 --    billing standard's (EstPfa.CSTPIS/CSTCOF, else its EstPis/EstCof situation), and without one
---    the invoice item's; a blank rate the invoice item's;
+--    the invoice item's; a blank rate the one the invoice item's PIS and COFINS were computed at
+--    (its own, else the billing parameters'), so the returned share of them goes with its rate. An
+--    item made from an invoice item comes with the columns' default 0 for its rates: blank;
 --  * DEV_FATGER writes the entry note's header without item totals and its items as the
 --    database's own work, numbered 1..n: the note holds the return's totals once (the other-type
 --    item triggers no longer add the items a second time to a header that has them);
@@ -28,7 +30,16 @@ CREATE TRIGGER FATDV2_PIS_COFINS FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE POSIT
   DECLARE cof VARCHAR(2);
   DECLARE aliqpis NUMERIC(15,4);
   DECLARE aliqcof NUMERIC(15,4);
+  DECLARE perpis NUMERIC(9,4);
+  DECLARE percof NUMERIC(9,4);
 BEGIN
+  IF (INSERTING AND NEW.SEQPE2 IS NOT NULL) THEN
+  BEGIN
+    IF (NEW.ALIQPIS = 0) THEN
+      NEW.ALIQPIS = NULL;
+    IF (NEW.ALIQCOF = 0) THEN
+      NEW.ALIQCOF = NULL;
+  END
   IF (COALESCE(TRIM(NEW.CSTPIS), '') <> '' AND COALESCE(TRIM(NEW.CSTCOF), '') <> ''
       AND NEW.ALIQPIS IS NOT NULL AND NEW.ALIQCOF IS NOT NULL) THEN
     EXIT;
@@ -41,12 +52,16 @@ BEGIN
      AND d.SEQFAT = NEW.SEQFAT AND d.SEQDEV = NEW.SEQDEV
     INTO :pis, :cof;
   IF (NEW.SEQPE2 IS NOT NULL) THEN
+  BEGIN
+    -- An invoice item without rates of its own was computed at the billing parameters'.
+    SELECT PERPIS, PERCOF FROM FAT_PARAMETROS INTO :perpis, :percof;
     SELECT COALESCE(NULLIF(TRIM(:pis), ''), TRIM(i.CSTPIS)), COALESCE(NULLIF(TRIM(:cof), ''), TRIM(i.CSTCOF)),
-           i.ALIQPIS, i.ALIQCOF
+           COALESCE(i.ALIQPIS, :perpis), COALESCE(i.ALIQCOF, :percof)
       FROM FatPe2 i
      WHERE i.CODEMP = NEW.CODEMP AND i.DTERES = NEW.DTERES AND i.NUMRES = NEW.NUMRES AND i.SEQLIB = NEW.SEQLIB
        AND i.SEQFAT = NEW.SEQFAT AND i.SEQPE2 = NEW.SEQPE2
       INTO :pis, :cof, :aliqpis, :aliqcof;
+  END
   IF (COALESCE(TRIM(NEW.CSTPIS), '') = '') THEN
     NEW.CSTPIS = NULLIF(TRIM(pis), '');
   IF (COALESCE(TRIM(NEW.CSTCOF), '') = '') THEN
@@ -114,12 +129,14 @@ BEGIN
   EXECUTE PROCEDURE FAT_CALC_POE ('1');
   INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, CODCFO, CLSIPI,
                       CODST1, CODST2, CODUND, QTPGE2, VLUGE2, IPIGE2, ICMGE2, TOTGE2, TOTITE, BASICM, TOTICM, TOTIPI,
-                      CSTPIS, CSTCOF, ALIQPIS, ALIQCOF, TOTPIS, TOTCOF)
+                      CSTPIS, CSTCOF, BASPIS, ALIQPIS, TOTPIS, BASCOF, ALIQCOF, TOTCOF)
   SELECT :pe, :dteger, :numger, ROW_NUMBER() OVER (ORDER BY NRODV2, SEQDV2), ROW_NUMBER() OVER (ORDER BY NRODV2, SEQDV2),
          CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, CODCFO, SUBSTRING(CLSIPI FROM 1 FOR 15), CODST1, CODST2, CODUND,
          ULTQTD, VLQDV2, IPIDV2, ICMDV2, TOTDV2, TOTDV2, IIF(COALESCE(ICMDV2, 0) > 0, TOTDV2, 0),
-         ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2), TOTIPI, CSTPIS, CSTCOF, COALESCE(ALIQPIS, 0),
-         COALESCE(ALIQCOF, 0), COALESCE(TOTPIS, 0), COALESCE(TOTCOF, 0)
+         ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2), TOTIPI, CSTPIS, CSTCOF,
+         -- The PIS and COFINS base is the returned value, as the return's own NF-e sends it.
+         IIF(COALESCE(ALIQPIS, 0) > 0, TOTDV2 - COALESCE(TOTDSR, 0), 0), COALESCE(ALIQPIS, 0), COALESCE(TOTPIS, 0),
+         IIF(COALESCE(ALIQCOF, 0) > 0, TOTDV2 - COALESCE(TOTDSR, 0), 0), COALESCE(ALIQCOF, 0), COALESCE(TOTCOF, 0)
     FROM FatDv2
    WHERE CODEMP = :pe AND DTERES = :pd AND NUMRES = :pn AND SEQLIB = :pl AND SEQFAT = :pf AND SEQDEV = :pv
      AND ULTQTD > 0;

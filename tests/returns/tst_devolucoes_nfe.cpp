@@ -302,6 +302,13 @@ void TestDevolucoesNFe::listaCabeNaTela()
 
 void TestDevolucoesNFe::devolucaoComNotaDeEntradaPorTeclas()
 {
+    // The billing parameters' PIS and COFINS (0,65 and 3 %), at which the invoice item returned
+    // carries its PIS and COFINS (of 25,00: 0,16 and 0,75) and has no rates of its own.
+    Database::exec("Insert Into FatPar (Id_FatPar, PerPis, PerCof, QtdLin, QtdNot, ImpRef, FlgCot)"
+                   " Values (1, 0.65, 3, 19, 66, 'Nao', 'Nao')");
+    Database::exec("Execute Block As Begin Execute Procedure FAT_CALC_POE ('1');"
+                   " Update FatPe2 Set TotPis = 0.16, TotCof = 0.75 Where CodEmp = 1 and NumRes = 501 and SeqPe2 = 1;"
+                   " Execute Procedure FAT_CALC_POE (Null); End");
     TfmManEno *fm = abreLista(VarianteNota::NFe);
     QTest::keyClick(fm->grDev, Qt::Key_F4);
     QPointer<TfmManEn1> ed = TfmManEn1::aberta();
@@ -397,6 +404,12 @@ void TestDevolucoesNFe::devolucaoComNotaDeEntradaPorTeclas()
     QCOMPARE(um("Select TotGer From FatGer Where NumGer = :N", g).toDouble(), 25.5);
     // Its items carry their PIS and COFINS situations (the invoice item's, 01).
     QCOMPARE(um("Select CstPis || '/' || CstCof From FatGe2 Where NumGer = :N", g).toString(), QString("01/01"));
+    // And the returned share of the invoice's PIS and COFINS with the rate it was invoiced at and the
+    // returned value as its base (4 of 10 at 2,50): what the note's NF-e sends agrees with itself.
+    QCOMPARE(um("Select BasPis || '/' || AliqPis || '/' || TotPis From FatGe2 Where NumGer = :N", g).toString(),
+             QString("10.00/0.6500/0.06"));
+    QCOMPARE(um("Select BasCof || '/' || AliqCof || '/' || TotCof From FatGe2 Where NumGer = :N", g).toString(),
+             QString("10.00/3.0000/0.30"));
     // The postings: 3 back in stock, 1 to the RMA stock, the open instalment of 75,00 less the
     // 10,00 returned (the freight and expenses of the entry note are no part of the sale).
     QCOMPARE(um("Select QtdQte From EstQte Where CodEmp = 1 and CodClp = 'A'").toDouble(), 103.0);

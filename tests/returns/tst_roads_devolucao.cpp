@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "EsquemaNFe.h"
@@ -261,6 +262,19 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
     for (const char *e : {"<tpNF>0</tpNF>", "<natOp>DEVOLUCAO DE VENDA</natOp>", "<CFOP>1202</CFOP>", "<modFrete>9</modFrete>",
                           "<PIS>", "<COFINS>"})
         QVERIFY2(texto.contains(QLatin1String(e)), e);
+    // The returned share of the invoice's PIS and COFINS goes with the rate it was invoiced at:
+    // each group's value is its base times its rate (to the cent the share's rounding moves it).
+    static const QRegularExpression grupo(QStringLiteral("<vBC>([0-9.]+)</vBC><p(PIS|COFINS)>([0-9.]+)</p\\2><v\\2>([0-9.]+)</v\\2>"));
+    int grupos = 0;
+    const QString compacto = QString(texto).replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
+    for (auto m = grupo.globalMatch(compacto); m.hasNext();) {
+        const QRegularExpressionMatch g = m.next();
+        const double base = g.captured(1).toDouble(), aliquota = g.captured(3).toDouble(), valor = g.captured(4).toDouble();
+        QVERIFY2(valor > 0, qPrintable(g.captured(0)));
+        QVERIFY2(qAbs(base * aliquota / 100 - valor) <= 0.011, qPrintable(g.captured(0)));
+        ++grupos;
+    }
+    QVERIFY2(grupos >= 2, qPrintable(compacto.mid(compacto.indexOf("<PIS>"), 400)));
 }
 
 QByteArray TestRoadsDevolucao::enviaEntradaNFe(int nroNfs)
