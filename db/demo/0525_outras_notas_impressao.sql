@@ -14,7 +14,7 @@ BEGIN
                       DESNAT, FLGSAI, QTIGER, QTDNFS, TOTITE, TOTGER, TOTIT1, TOTGE1, BASIC1, TOTIC1, NOMTRA, TIPFRT,
                       ALTVOL, ESPGER, OB1GER, OB2GER, SEQGER)
   VALUES (32, CURRENT_DATE - 1, 0, 'Faturado', '15:10:00', CURRENT_DATE - 1, 'Saida', 103, 'RJ', 1, 'OUT6949', 'CIF',
-          'Outras', 'Nao', 'Nao', 'Sim', '34567890000117', 'Nao', 'Nao', ' ', '*', 'Nao', 1502, '6949',
+          'Outras', 'Nao', 'Nao', 'Sim', '34567890000130', 'Nao', 'Nao', ' ', '*', 'Nao', 1502, '6949',
           'REMESSA PARA DEMONSTRACAO', 'X', 5, 3, 1250.00, 1250.00, 1250.00, 1250.00, 1250.00, 150.00,
           'TRANSPORTADORA VELOZ LTDA', '1', 4, 'CAIXA', 'REMESSA PARA DEMONSTRACAO - RETORNO EM 60 DIAS',
           'NAO INCIDE IPI CONFORME LEGISLACAO', '1412202615100003200007');

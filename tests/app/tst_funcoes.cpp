@@ -136,8 +136,8 @@ void TestFuncoes::formataCNPJCPF_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("cpf formatted") << "123.456.789-01" << "123.456.789-01";
-    QTest::newRow("cpf digits") << "12345678901" << "123.456.789-01";
+    QTest::newRow("cpf formatted") << "123.456.789-09" << "123.456.789-09";
+    QTest::newRow("cpf digits") << "12345678909" << "123.456.789-09";
     QTest::newRow("cnpj") << "12345678000195" << "12.345.678/0001-95";
     QTest::newRow("cnpj formatted") << "12.345.678/0001-95" << "12.345.678/0001-95";
     QTest::newRow("ten digits") << "1234567890" << "1234567890";

@@ -241,10 +241,10 @@ void TestArquivoSintegra::issuedNoteCarriesTheClientsRegistration_data()
     // 13/12/2026 in its own form, which keeps neither number of the client).
     QTest::newRow("registro 50 da nota emitida") << QByteArray("50") << 0 << "12345678000195" << "110042490118  ";
     QTest::newRow("registro 51 da nota emitida") << QByteArray("51") << 0 << "12345678000195" << "110042490118  ";
-    QTest::newRow("registro 50 da nota do cliente") << QByteArray("50") << 5971 << "23456789000106" << "0623079040081 ";
+    QTest::newRow("registro 50 da nota do cliente") << QByteArray("50") << 5971 << "23456789000195" << "0623079040081 ";
     // The RMA note 9001 of 01/12/2026 with no delivery place typed: its supplier 1's CNPJ (the
     // supplier has no registration).
-    QTest::newRow("registro 50 da nota de RMA") << QByteArray("50") << 9001 << "67890123000140" << "ISENTO        ";
+    QTest::newRow("registro 50 da nota de RMA") << QByteArray("50") << 9001 << "67890123000116" << "ISENTO        ";
 }
 
 // A paper note issued by the issue step keeps no state registration of its own (only the NF-e

@@ -653,7 +653,7 @@ void TestEnvioContabil::notaEmitidaLevaInscricaoDoCliente_data()
     // The demo's client 101 (the issued note's) and supplier 2 (the RMA note 5910 of company 40,
     // concluded on 10/12/2026 with no delivery place typed).
     QTest::newRow("nota emitida pelo faturamento") << 1 << 0 << "12345678000195" << "110042490118";
-    QTest::newRow("nota de RMA") << 40 << 5910 << "78901234000151" << "9012345678";
+    QTest::newRow("nota de RMA") << 40 << 5910 << "78901234000105" << "9012345678";
 }
 
 // A paper note issued by the issue step keeps no state registration of its own (only the NF-e

@@ -230,7 +230,7 @@ void TestPassosNt::mascarasDosDocumentos_data()
     QTest::addColumn<QString>("cgcTra");
     QTest::addColumn<QString>("mostraCli");
     QTest::addColumn<QString>("mostraTra");
-    QTest::newRow("cpf e cnpj") << "12345678901" << "12345678000195" << "123.456.789-01" << "12.345.678/0001-95";
+    QTest::newRow("cpf e cnpj") << "12345678909" << "12345678000195" << "123.456.789-09" << "12.345.678/0001-95";
     QTest::newRow("cnpj na entrega") << "12345678000195" << "" << "12.345.678/0001-95" << "";
     QTest::newRow("em branco") << "" << "" << "" << "";
 }
@@ -259,7 +259,7 @@ void TestPassosNt::mascarasDosDocumentos()
 
 void TestPassosNt::digitarTiraAMascara()
 {
-    ntExec("update FatPed set CGECLI = '12345678901'", 1001);
+    ntExec("update FatPed set CGECLI = '12345678909'", 1001);
     TfmManNot &ed = editor(1001);
     ModalRunner::enqueue([&](QDialog *d) {
         auto &nt1 = *static_cast<TfmManNt1 *>(d);
@@ -268,13 +268,13 @@ void TestPassosNt::digitarTiraAMascara()
         QVERIFY(!nt1.EdCgeCli->mascara().isEmpty());
         // Typing frees the box of its mask: a CNPJ typed whole.
         QTest::keyClick(nt1.EdCgeCli, Qt::Key_End);
-        QTest::keyClicks(nt1.EdCgeCli, "234");
+        QTest::keyClicks(nt1.EdCgeCli, "215");
         QVERIFY(nt1.EdCgeCli->mascara().isEmpty());
-        QCOMPARE(nt1.EdCgeCli->text(), QString("12345678901234"));
+        QCOMPARE(nt1.EdCgeCli->text(), QString("12345678909215"));
         // Leaving it chooses the mask again, by the new length.
         nt1.EdIneCli->setFocus();
-        QCOMPARE(nt1.EdCgeCli->text(), QString("12.345.678/9012-34"));
-        QCOMPARE(ed.FatPed->field("CGECLI").asString(), QString("12345678901234"));
+        QCOMPARE(nt1.EdCgeCli->text(), QString("12.345.678/9092-15"));
+        QCOMPARE(ed.FatPed->field("CGECLI").asString(), QString("12345678909215"));
         // A click frees it too.
         QTest::mouseClick(nt1.EdCgeCli, Qt::LeftButton);
         QVERIFY(nt1.EdCgeCli->mascara().isEmpty());

@@ -493,7 +493,7 @@ void TestLookups::theRadioGroupChoosesTheSearchedColumnFromTheNextChange()
         vistos << atual(f, "ApeFor") << atual(f, "CgcCpf");
         QTest::keyClick(f.Edpesquisa, Qt::Key_Return);
     });
-    QCOMPARE(vistos, (QStringList{"QUIMILITORAL", "QUIMILITORAL", "EMBALAPAR", "VALE DO ACO", "67.890.123/0001-40"}));
+    QCOMPARE(vistos, (QStringList{"QUIMILITORAL", "QUIMILITORAL", "EMBALAPAR", "VALE DO ACO", "67.890.123/0001-16"}));
     QCOMPARE(d.ApeFor(), QString("VALE DO ACO"));
     QCOMPARE(d.CodFor(), 1);
     QCOMPARE(d.SigUfe(), QString("MG"));

@@ -130,7 +130,7 @@ inline NotaPedido base(int numero = 1234)
     e.inscricaoEstadual = QStringLiteral("110.042.490.220");
 
     DestinatarioPedido &d = n.destinatario;
-    d.cnpj = QStringLiteral("56789012000130");
+    d.cnpj = QStringLiteral("56789012000100");
     d.nome = QStringLiteral("DROGARIA PINHEIROS LTDA");
     d.idPais = 1058;
     d.nomePais = QStringLiteral("BRASIL");
@@ -297,7 +297,7 @@ inline NotaPedido parcelas()
     n.parcelas = {{1, 30, QDate(2027, 1, 12), dec("119.00")},
                   {2, 60, QDate(2027, 2, 11), dec("119.00")},
                   {3, 90, QDate(2027, 3, 13), dec("119.00")}};
-    n.cnpjTransportadora = QStringLiteral("01.234.567/0001-84");
+    n.cnpjTransportadora = QStringLiteral("01.234.567/0001-95");
     n.nomeTransportadora = QStringLiteral("TRANSPORTES LIGEIRO LTDA");
     n.inscricaoTransportadora = QStringLiteral("110.111.222.333");
     n.tipoLogradouroTransportadora = QStringLiteral("RUA");

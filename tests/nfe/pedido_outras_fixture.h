@@ -169,11 +169,11 @@ inline NotaPedido devolucao()
     n.cfop = QStringLiteral("5202");
     n.itens[0].cfop = QStringLiteral("5202");
     ReferenciaPedido r;
-    r.chave = QStringLiteral("35250156789012000130550010000043210000432106");
+    r.chave = QStringLiteral("35250156789012000100550010000043210000432101");
     r.uf = QStringLiteral("35");
     r.modelo = QStringLiteral("55");
     r.serie = QStringLiteral("1");
-    r.cnpj = QStringLiteral("56789012000130");
+    r.cnpj = QStringLiteral("56789012000100");
     r.numero = QStringLiteral("4321");
     n.referencias = {r};
     return n;

@@ -51,7 +51,7 @@ inline NotaPedido devolucao()
     DestinatarioPedido &d = n.destinatario;
     d = {};
     d.codigo = 31;
-    d.cnpj = QStringLiteral("76543210000155");
+    d.cnpj = QStringLiteral("76543210000198");
     d.nome = QStringLiteral("METALURGICA PARANA LTDA");
     d.idPais = 1058;
     d.nomePais = QStringLiteral("BRASIL");
@@ -82,7 +82,7 @@ inline NotaPedido devolucao()
 
     n.modalidadeFrete = 1;
     n.nomeTransportadora = QStringLiteral("TRANSPORTES RAPIDO SUL");
-    n.cnpjTransportadora = QStringLiteral("33444555000166");
+    n.cnpjTransportadora = QStringLiteral("33444555000181");
     n.inscricaoTransportadora = QStringLiteral("1234567890");
     n.tipoLogradouroTransportadora = QStringLiteral("AV");
     n.logradouroTransportadora = QStringLiteral("DAS NACOES");

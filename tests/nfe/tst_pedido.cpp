@@ -447,7 +447,7 @@ void TstPedido::notaRecusada()
     }
     case 7: n.cfop = QStringLiteral("X102"); break;
     case 8: n.modalidadeFrete.reset(); break;
-    case 9: n.cnpjTransportadora = QStringLiteral("01234567000184"); break;
+    case 9: n.cnpjTransportadora = QStringLiteral("01234567000195"); break;
     case 10: n.emitente.nome = QStringLiteral("Quarvel \u4e2d Ltda"); break;
     case 11: n.itens[0].cstPis = QStringLiteral("1"); break;
     case 12:

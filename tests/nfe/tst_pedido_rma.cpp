@@ -89,7 +89,7 @@ private slots:
         QTest::addColumn<QString>("arquivo");
         QTest::addColumn<QStringList>("elementos");
         QTest::newRow("empresa") << "devolucao.txt"
-                                 << QStringList{"<idDest>2</idDest>", "<CNPJ>76543210000155</CNPJ>",
+                                 << QStringList{"<idDest>2</idDest>", "<CNPJ>76543210000198</CNPJ>",
                                                 "<xNome>METALURGICA PARANA LTDA</xNome>", "<cMun>4106902</cMun>",
                                                 "<infAdProd>Defeito de rosca - Aco carbono</infAdProd>",
                                                 "<infCpl>ABCDEF</infCpl>", "<modFrete>1</modFrete>"};

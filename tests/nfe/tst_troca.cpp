@@ -304,7 +304,7 @@ private slots:
                                                    // the import tax is part of the note's total
                                                    "<vNF>457.00</vNF>"};
         QTest::newRow("devolução") << dados.filePath(QStringLiteral("devolucao.txt")) << Verbo::Envia
-                                   << QStringList{"<finNFe>4</finNFe>", "<refNFe>35250156789012000130550010000043210000432106</refNFe>"};
+                                   << QStringList{"<finNFe>4</finNFe>", "<refNFe>35250156789012000100550010000043210000432101</refNFe>"};
     }
     void pedidosOutrasDeReferencia()
     {
@@ -571,7 +571,7 @@ private slots:
                                                   << QStringList{"<CPF>12345678909</CPF>", "<indFinal>1</indFinal>",
                                                                  "<indIEDest>9</indIEDest>"};
         QTest::newRow("endereço de entrega") << "endereço de entrega"
-                                             << QStringList{"<entrega>\n<CNPJ>56789012000130</CNPJ>", "<xLgr>AV PAULISTA</xLgr>"};
+                                             << QStringList{"<entrega>\n<CNPJ>56789012000100</CNPJ>", "<xLgr>AV PAULISTA</xLgr>"};
         QTest::newRow("combustível") << "combustível"
                                      << QStringList{"<comb>\n<cProdANP>320102001</cProdANP>\n<descANP>GASOLINA C COMUM</descANP>\n"
                                                     "<CODIF>1234567</CODIF>\n<UFCons>RJ</UFCons>\n</comb>"};

@@ -151,7 +151,7 @@ void TstOutraNotaPassos::mascaras_data()
     QTest::addColumn<QString>("documento");
     QTest::addColumn<bool>("soCnpj");
     QTest::addColumn<Mascara>("mascara");
-    QTest::newRow("11 characters: CPF") << "12345678901" << false << Mascara::Cpf;
+    QTest::newRow("11 characters: CPF") << "12345678909" << false << Mascara::Cpf;
     QTest::newRow("14 characters: CNPJ") << "12345678000195" << false << Mascara::Cnpj;
     QTest::newRow("empty: none") << "  " << false << Mascara::Nenhuma;
     QTest::newRow("carrier: CNPJ") << "123" << true << Mascara::Cnpj;

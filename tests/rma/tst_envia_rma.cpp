@@ -232,7 +232,7 @@ private slots:
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
         const QString texto = QString::fromUtf8(xml);
         for (const char *e : {"<xNome>PAULISTA PECAS LTDA</xNome>", "<xNome>TRANSPORTES DO CLERK</xNome>",
-                              "<CNPJ>56789012000130</CNPJ>", "<cMun>3509502</cMun>", "<idDest>1</idDest>",
+                              "<CNPJ>56789012000100</CNPJ>", "<cMun>3509502</cMun>", "<idDest>1</idDest>",
                               "<natOp>DEVOLUCAO AO FORNECEDOR</natOp>", "<CST>50</CST>", "<modFrete>1</modFrete>"})
             QVERIFY2(texto.contains(QLatin1String(e)), e);
         QCOMPARE(texto.count(QStringLiteral("<det nItem=")), 2);

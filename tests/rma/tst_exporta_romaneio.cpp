@@ -94,7 +94,7 @@ Caso casoAcentos()
 
 Empresa empresaSimples()
 {
-    return {QStringLiteral("Pecas Brasil Ltda"), QStringLiteral("98765432000110"), QStringLiteral("244.123.456"),
+    return {QStringLiteral("Pecas Brasil Ltda"), QStringLiteral("98765432000198"), QStringLiteral("244.123.456"),
             QStringLiteral("13010-000"), QString(), QStringLiteral("Avenida Brasil"), QString(), QStringLiteral("Bloco B"),
             QStringLiteral("Centro"), QStringLiteral("Campinas"), QStringLiteral("SP")};
 }

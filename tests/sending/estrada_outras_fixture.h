@@ -63,7 +63,7 @@ using entradaNFe::enter;
 using entradaNFe::kProduto;
 
 /// The referenced NF-e of the complement and the return: a note of the demo's client 401.
-inline constexpr char kChaveReferida[] = "35250156789012000130550010000043210000432106";
+inline constexpr char kChaveReferida[] = "35250156789012000100550010000043210000432101";
 
 /// What the clerk types for the note: the road (paper: the logged company's browser "Emissão"),
 /// the billing pattern, the client by code (404 is abroad: the import declaration and the import

@@ -40,7 +40,7 @@ inline void insereNota(int nro, const QString &padrao, const QString &cfop = QSt
         "BAICLI, CIDCLI, UFECLI, CEPCLI, ID_FINUFE, ID_FINCIE, ALTVOL, ESPGER, INFBRT, INFLIQ, BASIC1, TOTIC1, TOTIT1, "
         "TOTIP1, TOTPIS, TOTCOF, TOTGE1, TOTITE, TOTGER, OB1GER, SEQGER) "
         "VALUES (40, '2026-12-13', :g, :sit, '10:00:00', '2026-12-13', :tp, 401, 'SP', 1, :pfa, 9, 'Nao', 0, 1, "
-        "'56789012000130', '123456789012', 'OUTRAS SAIDAS', :cf1, 'Sim', :env, :imp, :n, 1, 'RUA', 'DOS PINHEIROS', "
+        "'56789012000100', '123456789012', 'OUTRAS SAIDAS', :cf1, 'Sim', :env, :imp, :n, 1, 'RUA', 'DOS PINHEIROS', "
         "'1500', 'PINHEIROS', 'SAO PAULO', 'SP', '05422001', 35, 1, 'RUA', 'DOS PINHEIROS', '1500', 'PINHEIROS', "
         "'SAO PAULO', 'SP', '05422001', 35, 1, 1, 'CAIXA', 4, 3.6, 340, 61.2, 340, 17, 2.21, 10.2, 357, 340, 357, "
         "'NOTA DE TESTE', :seq)"),

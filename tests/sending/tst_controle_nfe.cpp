@@ -85,7 +85,7 @@ class TestControleNFe : public QObject
         insere("FatPed", {{"CODEMP", 40}, {"DTERES", QDate(2026, 3, 1)}, {"NUMRES", 9301}, {"SEQLIB", 1}, {"SEQFAT", 1},
                           {"SITFAT", "Faturado"}, {"NRONFS", 9301}, {"FLGNFE", "Sim"}, {"ENVNFE", "Sim"},
                           {"CODCLI", 401}, {"DTENFE", QDate(2026, 3, 3)}, {"NOMENT", "CLIENTE VENDA"},
-                          {"CGCCLI", "44555666000199"}, {"TOTFAT", 100}, {"RETNFE", "Autorizado o uso da NF-e"}});
+                          {"CGCCLI", "44555666000181"}, {"TOTFAT", 100}, {"RETNFE", "Autorizado o uso da NF-e"}});
         insere("FatGer", {{"CODEMP", 40}, {"DTEGER", QDate(2026, 3, 1)}, {"NUMGER", 69301}, {"SITGER", "Faturado"},
                           {"NRONFS", 9305}, {"FLGNFE", "Sim"}, {"ENVNFE", "Nao"}, {"CODCLI", 401},
                           {"DTENFE", QDate(2026, 3, 4)}, {"NOMENT", "CLIENTE OUTRA"}, {"TOTGER", 200}});
@@ -98,7 +98,7 @@ class TestControleNFe : public QObject
                           {"CODFOR", 901}, {"TOTGER", 75}});
         // The RMA note's recipient is its supplier; the note keeps no name or CNPJ of its own
         // but for a delivery place, blank here.
-        insere("FinFor", {{"CODFOR", 901}, {"NOMFOR", "FORNECEDOR RMA LTDA"}, {"CGCFOR", "56789012000130"},
+        insere("FinFor", {{"CODFOR", 901}, {"NOMFOR", "FORNECEDOR RMA LTDA"}, {"CGCFOR", "56789012000100"},
                           {"SIGUFE", "PR"}});
         insere("FatGer", {{"CODEMP", 1}, {"DTEGER", QDate(2026, 3, 1)}, {"NUMGER", 69302}, {"SITGER", "Faturado"},
                           {"NRONFS", 9302}, {"FLGNFE", "Sim"}, {"ENVNFE", "Sim"}, {"CODCLI", 401},
@@ -192,9 +192,9 @@ private slots:
         QVERIFY(!f.q_local->value("CGCCLI").toString().isEmpty()); // the client's
         QVERIFY(f.q_local->locate("NRONFS;VTIPO", QVariantList{9301, QStringLiteral("VENDA")}));
         QCOMPARE(f.q_local->value("RETNFE").toString(), QString("Autorizado o uso da NF-e"));
-        QCOMPARE(f.q_local->value("CGCCLI").toString(), QString("44555666000199"));
+        QCOMPARE(f.q_local->value("CGCCLI").toString(), QString("44555666000181"));
         QVERIFY(f.q_local->locate("NRONFS;VTIPO", QVariantList{9306, QStringLiteral("RMA")}));
-        QCOMPARE(f.q_local->value("CGCCLI").toString(), QString("56789012000130"));
+        QCOMPARE(f.q_local->value("CGCCLI").toString(), QString("56789012000100"));
         QCOMPARE(f.q_local->value("NOMENT").toString(), QString("FORNECEDOR RMA LTDA"));
         QVERIFY(f.bIncluir->isHidden());
     }

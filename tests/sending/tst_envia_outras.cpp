@@ -131,7 +131,7 @@ private slots:
         QTest::addColumn<QString>("cfop");
         QTest::addColumn<QString>("verbo");
         QTest::addColumn<QStringList>("noXml");
-        const QString ref = QStringLiteral("35250156789012000130550010000043210000432106");
+        const QString ref = QStringLiteral("35250156789012000100550010000043210000432101");
         QTest::newRow("normal") << "OUT5949" << "5949" << "ENVIA 7701" << QStringList{"<finNFe>1</finNFe>"};
         QTest::newRow("complemento") << "CPL5949" << "5949" << "COMPLEMENTO 7701"
                                      << QStringList{"<finNFe>2</finNFe>", "<refNFe>" + ref + "</refNFe>", "<uCom>R$</uCom>"};
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QString, cfop);
         insereNota(7701, padrao, cfop);
         if (padrao != QLatin1String("OUT5949"))
-            referencia(7701, QStringLiteral("35250156789012000130550010000043210000432106"));
+            referencia(7701, QStringLiteral("35250156789012000100550010000043210000432101"));
         TfmManLn7_NFE &f = abreEm(7701);
         QCOMPARE(f.windowTitle(), QStringLiteral("Quarvel - Envio Outros Tipos de Nota"));
         Respostas::sim(); // Confirma envio
@@ -319,7 +319,7 @@ private slots:
         QFETCH(bool, confirma);
         QFETCH(bool, servico);
         insereNota(7704, QStringLiteral("CPL5949"));
-        referencia(7704, QStringLiteral("35250156789012000130550010000043210000432106"));
+        referencia(7704, QStringLiteral("35250156789012000100550010000043210000432101"));
         SmtpSink sink;
         IniFile ini = m_pastas->ini();
         ini.writeString(QStringLiteral("E-mail"), QStringLiteral("host"), QStringLiteral("127.0.0.1"));

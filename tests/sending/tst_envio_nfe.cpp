@@ -854,7 +854,7 @@ void TestEnvioNFe::transportadoraCarregada()
         QCOMPARE(fat.value("UFETRA").toString(), QString("RS"));
         QCOMPARE(fat.value("CIDTRA").toString(), QString("PORTO ALEGRE"));
         QCOMPARE(fat.value("NUMTRA").toString(), QString("120"));
-        QCOMPARE(d.EdCgcTra->text(), QString("13.579.135/0001-02"));
+        QCOMPARE(d.EdCgcTra->text(), QString("13.579.135/0001-03"));
         // The carrier's state id is derived when its state is left, not here.
         QCOMPARE(fat.value("ID_TRAUFE").toInt(), 35);
         envDigita(d.EdCodTra, "1");
@@ -949,7 +949,7 @@ void TestEnvioNFe::mascaras_data()
     QTest::addColumn<QString>("documento");
     QTest::addColumn<QString>("mostrado");
     QTest::newRow("CPF") << "98765432100" << "987.654.321-00";
-    QTest::newRow("CNPJ") << "56789012000130" << "56.789.012/0001-30";
+    QTest::newRow("CNPJ") << "56789012000100" << "56.789.012/0001-00";
     QTest::newRow("vazio") << "" << "";
 }
 
