@@ -43,6 +43,33 @@ QString reais(qint64 v)
 
 QString semZeros(const QString &t) { return t.count(u'0') == t.size() ? QString() : t; }
 
+/// The check digit mod 11 of `digitos`, weights 2, 3, ... from the right, back to 2 after
+/// `pesoMaximo`: a remainder below 2 gives 0.
+int digitoMod11(const QString &digitos, int pesoMaximo)
+{
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        soma += digitos.at(i).digitValue() * peso;
+        peso = peso == pesoMaximo ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+/// Whether a CNPJ (14 digits, weights up to 9) or a CPF (11, weights up to 11) has its two
+/// check digits; a document of one digit repeated has none.
+bool documentoValido(const QString &valor, int tamanho)
+{
+    const QString d = valor.trimmed().rightJustified(tamanho, u'0');
+    static const QRegularExpression numeros(QStringLiteral("^[0-9]+$"));
+    if (d.size() != tamanho || !numeros.match(d).hasMatch() || d.count(d.at(0)) == tamanho)
+        return false;
+    const int pesoMaximo = tamanho == 14 ? 9 : 11;
+    return digitoMod11(d.left(tamanho - 2), pesoMaximo) == d.at(tamanho - 2).digitValue()
+           && digitoMod11(d.left(tamanho - 1), pesoMaximo) == d.at(tamanho - 1).digitValue();
+}
+
 /// The ICMS groups of the NF-e and the values each carries: its own base and value, the
 /// substitution's, the relief (vICMSDeson).
 bool temIcmsProprio(const QString &cst)
@@ -124,6 +151,9 @@ const QVector<Regra> &tabela()
         {603, "Rejeição: Total do COFINS difere do somatório dos itens sujeitos ao ICMS"},
         {604, "Rejeição: Total do vOutro difere do somatório dos itens"},
         {610, "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
+        {207, "Rejeição: CNPJ do emitente inválido"},
+        {208, "Rejeição: CNPJ do destinatário inválido"},
+        {237, "Rejeição: CPF do destinatário inválido"},
         {507, "Rejeição: O CNPJ do destinatário/remetente não deve ser informado em operação com o exterior"},
         {508, "Rejeição: CNPJ do destinatário com conteúdo nulo só é válido em operação com exterior"},
         {509, "Rejeição: Informado código de município diferente de “9999999” para operação com o exterior"},
@@ -217,6 +247,7 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
             n.referencias << texto(r, 2);
         } else if (c == QLatin1String(reg::Emitente)) {
             n.ufEmitente = texto(r, 12);
+            n.cnpjEmitente = texto(r, 2);
         } else if (c == QLatin1String(reg::Destinatario)) {
             n.cnpjDestinatario = texto(r, 2);
             n.cnpjDestinatario.valor = semZeros(n.cnpjDestinatario.valor);
@@ -389,6 +420,21 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
             if (fin == QLatin1String("4") && n.referencias.isEmpty())
                 naNota(n.finalidade, QStringLiteral("NFref"), QStringLiteral("documento referenciado"),
                        QStringLiteral("nota de devolução (finNFe 4) sem o documento fiscal devolvido."));
+            break;
+        case 207:
+            if (!semZeros(n.cnpjEmitente.valor).isEmpty() && !documentoValido(n.cnpjEmitente.valor, 14))
+                naNota(n.cnpjEmitente, QStringLiteral("CNPJ"), QStringLiteral("CNPJ do emitente"),
+                       QStringLiteral("CNPJ %1 com dígitos verificadores que não conferem.").arg(n.cnpjEmitente.valor));
+            break;
+        case 208:
+            if (!exterior && !n.cnpjDestinatario.valor.isEmpty() && !documentoValido(n.cnpjDestinatario.valor, 14))
+                naNota(n.cnpjDestinatario, QStringLiteral("CNPJ"), QStringLiteral("CNPJ do destinatário"),
+                       QStringLiteral("CNPJ %1 com dígitos verificadores que não conferem.").arg(n.cnpjDestinatario.valor));
+            break;
+        case 237:
+            if (!exterior && !n.cpfDestinatario.valor.isEmpty() && !documentoValido(n.cpfDestinatario.valor, 11))
+                naNota(n.cpfDestinatario, QStringLiteral("CPF"), QStringLiteral("CPF do destinatário"),
+                       QStringLiteral("CPF %1 com dígitos verificadores que não conferem.").arg(n.cpfDestinatario.valor));
             break;
         case 507:
             if (exterior && !(n.cnpjDestinatario.valor + n.cpfDestinatario.valor).isEmpty())

@@ -62,6 +62,7 @@ struct NFeRegras
     TextoNFe tipo;        ///< tpNF: "0" entry, "1" exit
     TextoNFe finalidade;  ///< finNFe: "1" normal, "2" complementary, "3" adjustment, "4" return
     TextoNFe ufEmitente;
+    TextoNFe cnpjEmitente;
     TextoNFe ufDestinatario; ///< "EX" abroad
     TextoNFe cnpjDestinatario, cpfDestinatario;
     TextoNFe municipioDestinatario, paisDestinatario;
