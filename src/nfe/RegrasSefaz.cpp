@@ -43,31 +43,16 @@ QString reais(qint64 v)
 
 QString semZeros(const QString &t) { return t.count(u'0') == t.size() ? QString() : t; }
 
-/// The check digit mod 11 of `digitos`, weights 2, 3, ... from the right, back to 2 after
-/// `pesoMaximo`: a remainder below 2 gives 0.
-int digitoMod11(const QString &digitos, int pesoMaximo)
-{
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        soma += digitos.at(i).digitValue() * peso;
-        peso = peso == pesoMaximo ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
-}
-
-/// Whether a CNPJ (14 digits, weights up to 9) or a CPF (11, weights up to 11) has its two
-/// check digits; a document of one digit repeated has none.
+/// Whether a CNPJ (14 digits) or a CPF (11) has its two check digits; a document of one digit
+/// repeated has none.
 bool documentoValido(const QString &valor, int tamanho)
 {
     const QString d = valor.trimmed().rightJustified(tamanho, u'0');
-    static const QRegularExpression numeros(QStringLiteral("^[0-9]+$"));
-    if (d.size() != tamanho || !numeros.match(d).hasMatch() || d.count(d.at(0)) == tamanho)
+    if (d.size() != tamanho || d.count(d.at(0)) == tamanho)
         return false;
     const int pesoMaximo = tamanho == 14 ? 9 : 11;
-    return digitoMod11(d.left(tamanho - 2), pesoMaximo) == d.at(tamanho - 2).digitValue()
-           && digitoMod11(d.left(tamanho - 1), pesoMaximo) == d.at(tamanho - 1).digitValue();
+    return DigitoMod11(d.left(tamanho - 2), pesoMaximo) == d.mid(tamanho - 2, 1)
+           && DigitoMod11(d.left(tamanho - 1), pesoMaximo) == d.right(1);
 }
 
 /// The ICMS groups of the NF-e and the values each carries: its own base and value, the
@@ -248,6 +233,7 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
         } else if (c == QLatin1String(reg::Emitente)) {
             n.ufEmitente = texto(r, 12);
             n.cnpjEmitente = texto(r, 2);
+            n.cnpjEmitente.valor = semZeros(n.cnpjEmitente.valor);
         } else if (c == QLatin1String(reg::Destinatario)) {
             n.cnpjDestinatario = texto(r, 2);
             n.cnpjDestinatario.valor = semZeros(n.cnpjDestinatario.valor);
@@ -422,7 +408,7 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
                        QStringLiteral("nota de devolução (finNFe 4) sem o documento fiscal devolvido."));
             break;
         case 207:
-            if (!semZeros(n.cnpjEmitente.valor).isEmpty() && !documentoValido(n.cnpjEmitente.valor, 14))
+            if (!n.cnpjEmitente.valor.isEmpty() && !documentoValido(n.cnpjEmitente.valor, 14))
                 naNota(n.cnpjEmitente, QStringLiteral("CNPJ"), QStringLiteral("CNPJ do emitente"),
                        QStringLiteral("CNPJ %1 com dígitos verificadores que não conferem.").arg(n.cnpjEmitente.valor));
             break;

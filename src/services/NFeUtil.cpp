@@ -93,7 +93,7 @@ QString nfeLe(const QString &secao, const QString &chave, const QString &padrao 
 
 } // namespace
 
-QString DigitoMod11(const QString &digitos)
+QString DigitoMod11(const QString &digitos, int pesoMaximo)
 {
     int soma = 0;
     int peso = 2;
@@ -102,7 +102,7 @@ QString DigitoMod11(const QString &digitos)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return QStringLiteral("X");
         soma += (c.unicode() - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
+        peso = peso == pesoMaximo ? 2 : peso + 1;
     }
     const int r = soma % 11;
     return r <= 1 ? QStringLiteral("0") : QString::number(11 - r);

@@ -38,9 +38,10 @@ public:
 /// protocol and not used.
 QString GeraChaveNFe(int codigoUf, const QString &cnpj, int modelo, const QDate &emissao, int serie, int numero,
                      int naoUsado = 0);
-/// Modulus 11 with weights 2..9 from the right: "0".."9"; "0" for an empty text and "X"
-/// when the text holds anything but digits.
-QString DigitoMod11(const QString &digitos);
+/// Modulus 11 with weights 2..`pesoMaximo` from the right, back to 2 after it (9: the access
+/// key's and the CNPJ's digits; 11: the CPF's, whose weights never wrap): "0".."9"; "0" for an
+/// empty text and "X" when the text holds anything but digits.
+QString DigitoMod11(const QString &digitos, int pesoMaximo = 9);
 
 /// Free text made fit for the NF-e request files: trimmed, accents folded, degree and
 /// superscript signs removed, every "&", "<", ">" and double quote escaped, the first

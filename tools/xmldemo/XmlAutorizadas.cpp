@@ -64,14 +64,19 @@ QList<NotaAutorizada> autorizadas(const TipoNota &t)
     return r;
 }
 
-/// A column the send writes that not every family keeps (the authorisation's date and time, the
-/// DPEC justification): null when the note's table has none.
-QVariant colunaDoEnvio(const TipoNota &t, const ChaveNota &chave, const QString &coluna)
+/// Columns the send writes that not every family keeps (the authorisation's date and time, the
+/// DPEC justification), read together: nulls when the note's table lacks one of them.
+QVariantList colunasDoEnvio(const TipoNota &t, const ChaveNota &chave, const QStringList &colunas)
 {
     try {
-        QSqlQuery q = Database::exec(QStringLiteral("select %1 from %2 where %3").arg(coluna, t.tabela, t.condicaoChave()),
+        QSqlQuery q = Database::exec(QStringLiteral("select %1 from %2 where %3")
+                                         .arg(colunas.join(QStringLiteral(", ")), t.tabela, t.condicaoChave()),
                                      t.parametrosChave(chave));
-        return q.next() ? q.value(0) : QVariant();
+        QVariantList r;
+        if (q.next())
+            for (int i = 0; i < colunas.size(); ++i)
+                r << q.value(i);
+        return r;
     } catch (const DbError &) {
         return {};
     }
@@ -81,8 +86,9 @@ QVariant colunaDoEnvio(const TipoNota &t, const ChaveNota &chave, const QString 
 /// a note that kept none).
 QString recebimento(const TipoNota &t, const NotaAutorizada &n)
 {
-    const QDate data = colunaDoEnvio(t, n.chave, QStringLiteral("DTEPNF")).toDate();
-    const QTime hora = colunaDoEnvio(t, n.chave, QStringLiteral("HREPNF")).toTime();
+    const QVariantList v = colunasDoEnvio(t, n.chave, {QStringLiteral("DTEPNF"), QStringLiteral("HREPNF")});
+    const QDate data = v.value(0).toDate();
+    const QTime hora = v.value(1).toTime();
     const QDateTime dh(data.isValid() ? data : n.emissao, data.isValid() && hora.isValid() ? hora : QTime(10, 0));
     return dh.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00");
 }
@@ -131,7 +137,7 @@ ResultadoAutorizadas geraXmlAutorizadas(const Certificado &certificado)
             if (tipoEmissao == 4)
                 contingencia = nfe::ContingenciaPedido{
                     QDateTime(n.emissao, QTime(10, 0)),
-                    colunaDoEnvio(*t, n.chave, QStringLiteral("JUSTDPEC")).toString().trimmed()};
+                    colunasDoEnvio(*t, n.chave, {QStringLiteral("JUSTDPEC")}).value(0).toString().trimmed()};
             const nfe::ResultadoPedido pedido = nfe::montaPedido(*nota, configuracao, contingencia);
             if (!pedido.ok()) {
                 recusa(pedido.erros);
