@@ -25,11 +25,11 @@
 #include <QTimeZone>
 
 #include "Assinatura.h"
+#include "Autorizacao.h"
 #include "Danfe.h"
 #include "NotaNFe.h"
 #include "RegistroChaves.h"
 #include "nfe/ContratoNFe.h"
-#include "nfe/RegrasSefaz.h"
 #include "nfe/LeitorPedido.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
@@ -175,34 +175,24 @@ int envia(Ambiente &a, Verbo verbo)
         p.xMotivo = QStringLiteral("Uso Denegado: Irregularidade fiscal do destinatário");
     }
     const bool simples = verbo == Verbo::EnviaSN || verbo == Verbo::ComplementoSN;
-    QStringList falhas;
-    const QByteArray semAssinatura = standin::montaNfeProc(pedido, chave, tipoEmissao, p, simples, &falhas);
-    QString erroAssinatura;
-    const QByteArray xml = falhas.isEmpty() ? standin::assina(semAssinatura, QStringLiteral("NFe") + chave, a.certificado,
-                                                               &erroAssinatura, true)
-                                            : QByteArray();
-    if (!falhas.isEmpty() || xml.isEmpty()) {
+    const standin::NFeAutorizada autorizada = standin::autoriza(pedido, familia, chave, tipoEmissao, p, simples, a.certificado);
+    if (!autorizada.falhasSchema.isEmpty()) {
         // As the tax authority rejects it: no NF-e the schema accepts can be made of it.
         gravaConfig(a, chavePedida, QStringLiteral("N"));
         escreveErro(a, verbo, QStringList{QStringLiteral("Rejeição 225: Falha no Schema XML da NF-e (%1).")
                                               .arg(nfe::nomePedido(verbo, a.numero))}
-                                  + (falhas.isEmpty() ? QStringList{QStringLiteral("Assinatura: ") + erroAssinatura} : falhas));
+                                  + autorizada.falhasSchema);
         return 0;
     }
     // The NF-e made, the authority's validation rules over it, as it applies them before it
     // authorises: the rules broken refuse the note with their codes and texts, naming item and
     // field (the regime is the one the verb names, as the NF-e's CRT).
-    nfe::ContextoRegras regras;
-    regras.simplesNacional = verbo == Verbo::EnviaSN || verbo == Verbo::ComplementoSN;
-    const QVector<nfe::FalhaRegra> falhasRegras = nfe::verificaRegras(nfe::nfeDoPedido(pedido, familia), regras);
-    if (!falhasRegras.isEmpty()) {
+    if (!autorizada.falhasRegras.isEmpty()) {
         gravaConfig(a, chavePedida, QStringLiteral("N"));
-        QStringList linhas;
-        for (const nfe::FalhaRegra &f : falhasRegras)
-            linhas << f.linhaLog();
-        escreveErro(a, verbo, linhas);
+        escreveErro(a, verbo, autorizada.falhasRegras);
         return 0;
     }
+    const QByteArray &xml = autorizada.xml;
     const QString arquivo = QDir(a.retorno).filePath(nfe::nomeXmlRetorno(a.numero, chave));
     if (!escreveBytes(arquivo, xml)) {
         gravaConfig(a, chavePedida, QStringLiteral("N"));

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
+#include "Autorizacao.h"
 #include "NotaNFe.h"
 #include "RegistroChaves.h"
 #include "nfe/ContratoNFe.h"
@@ -16,7 +17,6 @@
 #include "nfe/LeitorPedido.h"
 #include "nfe/PedidoBanco.h"
 #include "nfe/ProgramaNFe.h"
-#include "nfe/RegrasSefaz.h"
 #include "notes/TipoNota.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -150,27 +150,21 @@ ResultadoAutorizadas geraXmlAutorizadas(const Certificado &certificado)
             contexto.numero = n.numero;
             contexto.chaveConfig = n.chaveAcesso;
             contexto.contingencia = tipoEmissao == 4;
-            QStringList falhas = validaPedido(lido, contexto);
-            nfe::ContextoRegras regras;
-            regras.simplesNacional = nota->emitente.simplesNacional;
-            for (const nfe::FalhaRegra &f : nfe::verificaRegras(nfe::nfeDoPedido(lido, familia), regras))
-                falhas << f.linhaLog();
+            const QStringList erros = validaPedido(lido, contexto);
+            if (!erros.isEmpty()) {
+                recusa(erros);
+                continue;
+            }
             Protocolo p;
             p.numero = n.protocolo;
             p.dhRecbto = recebimento(*t, n);
-            QByteArray xml;
-            if (falhas.isEmpty())
-                xml = montaNfeProc(lido, n.chaveAcesso, tipoEmissao, p, nota->emitente.simplesNacional, &falhas);
-            QString erroAssinatura;
-            if (falhas.isEmpty()) {
-                xml = assina(xml, QStringLiteral("NFe") + n.chaveAcesso, certificado, &erroAssinatura, true);
-                if (xml.isEmpty())
-                    falhas << QStringLiteral("assinatura: ") + erroAssinatura;
-            }
-            if (!falhas.isEmpty()) {
-                recusa(falhas);
+            const NFeAutorizada autorizada =
+                autoriza(lido, familia, n.chaveAcesso, tipoEmissao, p, nota->emitente.simplesNacional, certificado);
+            if (!autorizada.ok()) {
+                recusa(autorizada.falhasSchema + autorizada.falhasRegras);
                 continue;
             }
+            const QByteArray &xml = autorizada.xml;
             if (!grava(arquivo, xml)) {
                 recusa({QStringLiteral("não foi possível gravar %1").arg(arquivo)});
                 continue;
