@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -175,6 +176,9 @@ Sintegra::Pedido TfmManSin::pedidoDasCaixas()
 {
     if (EdPsqCodEmp->text().trimmed().isEmpty())
         ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdPsqCodEmp);
+    // A code refused on leaving its box (unknown, or hidden by the restricted company mode) is
+    // still in the box: it never reaches the selection.
+    ConfereEmpresaDoFiltro(contextoComModo(), EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp"));
     Sintegra::Pedido p;
     p.codEmp = EdPsqCodEmp->text().trimmed().toInt();
     const QString obrigatorio = QStringLiteral("Campo de Preenchimento Obrigatorio não Informado.");
@@ -195,9 +199,12 @@ void TfmManSin::reabre()
 
 void TfmManSin::bSelecionarClick()
 {
-    // The focus leaves the box being typed, so that its check (the company's name) runs first.
-    if (QWidget *w = focusWidget(); w && w != grGSI)
+    // The focus leaves the box being typed, so that its check runs first; the company's own
+    // check is made once, below.
+    if (QWidget *w = focusWidget(); w && w != grGSI) {
+        const QSignalBlocker semSaida(w == EdPsqCodEmp ? static_cast<QObject *>(EdPsqCodEmp) : nullptr);
         bSelecionar->setFocus();
+    }
     const Sintegra::Pedido p = pedidoDasCaixas();
     Sintegra::seleciona(SeqArq, p);
     m_selecao = p;

@@ -25,6 +25,8 @@ private slots:
     void selectsAndWritesTheFile();
     void selectionRefused_data();
     void selectionRefused();
+    void refusedCompanyIsNotSelected_data();
+    void refusedCompanyIsNotSelected();
     void refusedFileKeepsTheSelection();
     void workRowsOfEndedOpeningsArePurged();
 
@@ -149,6 +151,45 @@ void TestSintegraJanela::selectionRefused()
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
     QCOMPARE(Respostas::ultima().texto(), mensagem);
     QCOMPARE(fm->focusWidget() ? fm->focusWidget()->objectName() : QString(), caixa);
+    QVERIFY(!fm->bCriarTexto->isEnabled());
+}
+
+void TestSintegraJanela::refusedCompanyIsNotSelected_data()
+{
+    QTest::addColumn<QString>("modo");  ///< the restricted company mode: "Sim" or "Nao"
+    QTest::addColumn<int>("seqImp");    ///< the only company of the mode; 0: the branch companies
+    QTest::addColumn<QString>("empresa");
+    QTest::newRow("empresa que nao existe") << "Nao" << 0 << "99";
+    // Company 1 is the head office (no branch code) of the fixture, company 2 a branch.
+    QTest::newRow("matriz fora do modo das filiais") << "Sim" << 0 << "1";
+    QTest::newRow("empresa fora do modo de uma empresa") << "Sim" << 2 << "1";
+}
+
+// A company refused when its code is left stays refused when "Selecionar" is pressed: its
+// notes are not listed and no file can be sent for it.
+void TestSintegraJanela::refusedCompanyIsNotSelected()
+{
+    QFETCH(QString, modo);
+    QFETCH(int, seqImp);
+    QFETCH(QString, empresa);
+    ContextoAtual().flgDel = modo;
+    ContextoAtual().seqImp = seqImp;
+    TfmManSin *fm = abre();
+    QVERIFY(fm);
+    Respostas::ok(); // leaving the code
+    digita(fm->EdPsqCodEmp, empresa);
+    QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
+    QCOMPARE(fm->EdPsqApeEmp->text(), QString());
+    digita(fm->EdDteFat1, "01022026");
+    digita(fm->EdDteFat2, "28022026");
+    Respostas::ok();
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
+    QCOMPARE(fm->focusWidget() ? fm->focusWidget()->objectName() : QString(), QString("EdPsqCodEmp"));
+    QVERIFY(!fm->FATGSI->isActive() || fm->FATGSI->isEmpty());
+    QCOMPARE(linhasDaChave("FatSin", fm->SeqArq), 0);
+    QCOMPARE(linhasDaChave("FatGsi", fm->SeqArq), 0);
     QVERIFY(!fm->bCriarTexto->isEnabled());
 }
 
