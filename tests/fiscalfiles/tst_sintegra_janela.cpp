@@ -1,6 +1,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "janela_fixture.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/DbGrid.h"
 #include "sintegra_fixture.h"
 
@@ -83,6 +85,14 @@ void TestSintegraJanela::selectsAndWritesTheFile()
                                  "7002 Loja Sim CLIENTE PAULISTA LTDA"}));
     fm->FATGSI->setRecNo(0);
 
+    // The save dialog starts in the fiscal files' folder, proposing the period's name.
+    QString pastaProposta, nomeProposto;
+    const auto escolhe = fm->escolheArquivo;
+    fm->escolheArquivo = [&](const QString &pasta, const QString &nome) {
+        pastaProposta = pasta;
+        nomeProposto = nome;
+        return escolhe(pasta, nome);
+    };
     Respostas::ok(); // "Confirma Envio das Informações"
     // The count of records is read with the run over: the progress panel gone, "Selecionar" back.
     bool painelNaMensagem = true, selecionarNaMensagem = false;
@@ -96,6 +106,9 @@ void TestSintegraJanela::selectsAndWritesTheFile()
     QVERIFY(selecionarNaMensagem);
     QCOMPARE(Respostas::mostradas().size(), 2);
     QCOMPARE(Respostas::mostradas().at(0).texto(), QString("Confirma Envio das Informações"));
+    QCOMPARE(nomeProposto, QString("KT202602.TXT"));
+    QCOMPARE(QDir::cleanPath(pastaProposta), QDir::cleanPath(QDir(Paths::dataDir()).filePath("ContFat")));
+    QVERIFY(QFileInfo(pastaProposta).isDir());
     QCOMPARE(Respostas::ultima().texto(),
              QString("Arquivo Gerado com Sucesso\nQuantidade de Registros para Transmissão 66"));
     QFile f(m_janela.pasta->filePath("KT202602.TXT"));
