@@ -173,11 +173,11 @@ void TfmManSin::showEvent(QShowEvent *e)
 
 Sintegra::Pedido TfmManSin::pedidoDasCaixas()
 {
+    // A code refused on leaving its box (unknown, or hidden by the restricted company mode) is
+    // still in the box: it never reaches the selection. A blank one clears the name.
+    ConfereEmpresaDoFiltro(contextoComModo(), EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp"));
     if (EdPsqCodEmp->text().trimmed().isEmpty())
         ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdPsqCodEmp);
-    // A code refused on leaving its box (unknown, or hidden by the restricted company mode) is
-    // still in the box: it never reaches the selection.
-    ConfereEmpresaDoFiltro(contextoComModo(), EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp"));
     Sintegra::Pedido p;
     p.codEmp = EdPsqCodEmp->text().trimmed().toInt();
     const QString obrigatorio = QStringLiteral("Campo de Preenchimento Obrigatorio não Informado.");
