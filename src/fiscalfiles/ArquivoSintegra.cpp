@@ -618,8 +618,10 @@ private:
             " ORDER BY 1"));
         while (q.next()) {
             const QString unidade = texto(q.value(3));
+            // The description takes 52 characters at most: the field's last position stays blank.
             if (!escreve("75",
-                         {{}, m_p.inicio, m_p.fim, texto(q.value(0)), digitosDe(q.value(1)).left(8), texto(q.value(2)),
+                         {{}, m_p.inicio, m_p.fim, texto(q.value(0)), digitosDe(q.value(1)).left(8),
+                          texto(q.value(2)).left(52),
                           unidade.isEmpty() ? QStringLiteral("UN") : unidade, quantia(q.value(4), 2),
                           quantia(q.value(5), 2), Quantia{0, 2}, Quantia{0, 2}},
                          QStringLiteral("Produto ") + texto(q.value(0))))
@@ -629,12 +631,13 @@ private:
         return true;
     }
 
-    // One line per record type: 50, 51, 54, 74 and 75 always (eight zeros when the file has
-    // none), 53 when the file holds any; then the file's total ("99"), this record's lines included.
+    // One line per record type: 50, 51, 54, 75 and 74 always, the products before the inventory
+    // (eight zeros when the file has none), 53 when the file holds any; then the file's total
+    // ("99"), this record's lines included.
     bool totais()
     {
         QStringList tipos;
-        for (const char *t : {"50", "51", "53", "54", "74", "75"})
+        for (const char *t : {"50", "51", "53", "54", "75", "74"})
             if (qstrcmp(t, "53") != 0 || m_escritor.quantos(QLatin1String(t)) > 0)
                 tipos << QString::fromLatin1(t);
         const qint64 linhas90 = tipos.size() + 1;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -17,7 +18,6 @@
 #include "controls/PintaDegrade.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "platform/files/Paths.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "services/ContextoLogin.h"
@@ -173,6 +173,9 @@ void TfmManSin::showEvent(QShowEvent *e)
 
 Sintegra::Pedido TfmManSin::pedidoDasCaixas()
 {
+    // A code refused on leaving its box (unknown, or hidden by the restricted company mode) is
+    // still in the box: it never reaches the selection. A blank one clears the name.
+    ConfereEmpresaDoFiltro(contextoComModo(), EdPsqCodEmp, EdPsqApeEmp, QStringLiteral("ApeEmp"));
     if (EdPsqCodEmp->text().trimmed().isEmpty())
         ErroNoCampo(QStringLiteral("Campo de Preenchimento Obrigatorio não Informado."), EdPsqCodEmp);
     Sintegra::Pedido p;
@@ -195,9 +198,12 @@ void TfmManSin::reabre()
 
 void TfmManSin::bSelecionarClick()
 {
-    // The focus leaves the box being typed, so that its check (the company's name) runs first.
-    if (QWidget *w = focusWidget(); w && w != grGSI)
+    // The focus leaves the box being typed, so that its check runs first; the company's own
+    // check is made once, below.
+    if (QWidget *w = focusWidget(); w && w != grGSI) {
+        const QSignalBlocker semSaida(w == EdPsqCodEmp ? static_cast<QObject *>(EdPsqCodEmp) : nullptr);
         bSelecionar->setFocus();
+    }
     const Sintegra::Pedido p = pedidoDasCaixas();
     Sintegra::seleciona(SeqArq, p);
     m_selecao = p;
@@ -224,7 +230,7 @@ void TfmManSin::bCriarTextoClick()
         return;
     Sintegra::Pedido p = m_selecao;
     const QString nome = Sintegra::nomeArquivo(p.inicio, p.fim);
-    const QString caminho = salvaComo(Paths::dataDir(), nome);
+    const QString caminho = salvaComo(ArquivoNaPasta::pastaInicial(), nome);
     if (caminho.isEmpty())
         return;
 

@@ -1,6 +1,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "janela_fixture.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/DbGrid.h"
 #include "sintegra_fixture.h"
 
@@ -25,6 +27,8 @@ private slots:
     void selectsAndWritesTheFile();
     void selectionRefused_data();
     void selectionRefused();
+    void refusedCompanyIsNotSelected_data();
+    void refusedCompanyIsNotSelected();
     void refusedFileKeepsTheSelection();
     void workRowsOfEndedOpeningsArePurged();
 
@@ -81,6 +85,14 @@ void TestSintegraJanela::selectsAndWritesTheFile()
                                  "7002 Loja Sim CLIENTE PAULISTA LTDA"}));
     fm->FATGSI->setRecNo(0);
 
+    // The save dialog starts in the fiscal files' folder, proposing the period's name.
+    QString pastaProposta, nomeProposto;
+    const auto escolhe = fm->escolheArquivo;
+    fm->escolheArquivo = [&](const QString &pasta, const QString &nome) {
+        pastaProposta = pasta;
+        nomeProposto = nome;
+        return escolhe(pasta, nome);
+    };
     Respostas::ok(); // "Confirma Envio das Informações"
     // The count of records is read with the run over: the progress panel gone, "Selecionar" back.
     bool painelNaMensagem = true, selecionarNaMensagem = false;
@@ -94,6 +106,9 @@ void TestSintegraJanela::selectsAndWritesTheFile()
     QVERIFY(selecionarNaMensagem);
     QCOMPARE(Respostas::mostradas().size(), 2);
     QCOMPARE(Respostas::mostradas().at(0).texto(), QString("Confirma Envio das Informações"));
+    QCOMPARE(nomeProposto, QString("KT202602.TXT"));
+    QCOMPARE(QDir::cleanPath(pastaProposta), QDir::cleanPath(QDir(Paths::dataDir()).filePath("ContFat")));
+    QVERIFY(QFileInfo(pastaProposta).isDir());
     QCOMPARE(Respostas::ultima().texto(),
              QString("Arquivo Gerado com Sucesso\nQuantidade de Registros para Transmissão 66"));
     QFile f(m_janela.pasta->filePath("KT202602.TXT"));
@@ -149,6 +164,45 @@ void TestSintegraJanela::selectionRefused()
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
     QCOMPARE(Respostas::ultima().texto(), mensagem);
     QCOMPARE(fm->focusWidget() ? fm->focusWidget()->objectName() : QString(), caixa);
+    QVERIFY(!fm->bCriarTexto->isEnabled());
+}
+
+void TestSintegraJanela::refusedCompanyIsNotSelected_data()
+{
+    QTest::addColumn<QString>("modo");  ///< the restricted company mode: "Sim" or "Nao"
+    QTest::addColumn<int>("seqImp");    ///< the only company of the mode; 0: the branch companies
+    QTest::addColumn<QString>("empresa");
+    QTest::newRow("empresa que nao existe") << "Nao" << 0 << "99";
+    // Company 1 is the head office (no branch code) of the fixture, company 2 a branch.
+    QTest::newRow("matriz fora do modo das filiais") << "Sim" << 0 << "1";
+    QTest::newRow("empresa fora do modo de uma empresa") << "Sim" << 2 << "1";
+}
+
+// A company refused when its code is left stays refused when "Selecionar" is pressed: its
+// notes are not listed and no file can be sent for it.
+void TestSintegraJanela::refusedCompanyIsNotSelected()
+{
+    QFETCH(QString, modo);
+    QFETCH(int, seqImp);
+    QFETCH(QString, empresa);
+    ContextoAtual().flgDel = modo;
+    ContextoAtual().seqImp = seqImp;
+    TfmManSin *fm = abre();
+    QVERIFY(fm);
+    Respostas::ok(); // leaving the code
+    digita(fm->EdPsqCodEmp, empresa);
+    QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
+    QCOMPARE(fm->EdPsqApeEmp->text(), QString());
+    digita(fm->EdDteFat1, "01022026");
+    digita(fm->EdDteFat2, "28022026");
+    Respostas::ok();
+    QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
+    QCOMPARE(Respostas::mostradas().size(), 2);
+    QCOMPARE(Respostas::ultima().texto(), QString("Empresa Informada não Encontrada."));
+    QCOMPARE(fm->focusWidget() ? fm->focusWidget()->objectName() : QString(), QString("EdPsqCodEmp"));
+    QVERIFY(!fm->FATGSI->isActive() || fm->FATGSI->isEmpty());
+    QCOMPARE(linhasDaChave("FatSin", fm->SeqArq), 0);
+    QCOMPARE(linhasDaChave("FatGsi", fm->SeqArq), 0);
     QVERIFY(!fm->bCriarTexto->isEnabled());
 }
 
