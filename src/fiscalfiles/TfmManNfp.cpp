@@ -1,6 +1,7 @@
 #include "fiscalfiles/TfmManNfp.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,9 +100,12 @@ void TfmManNfp::bEnviarClick()
     if (MostraMensagem(QStringLiteral("Confirma envio das informações ?"), QStringLiteral("S")) != 1)
         return;
     const QString nome = NotaFiscalPaulista::nomeArquivo(p.inicio, p.fim);
+    // The dialog opens in the folder of the files handed to the accounting office.
+    const QString pasta = QDir(Paths::dataDir()).filePath(QStringLiteral("ContFat"));
+    QDir().mkpath(pasta);
     const QString caminho = escolheArquivo
-        ? escolheArquivo(Paths::dataDir(), nome)
-        : ArquivoNaPasta::salvaComo(this, QStringLiteral("Salvar arquivo da Nota Fiscal Paulista"), Paths::dataDir(), nome);
+        ? escolheArquivo(pasta, nome)
+        : ArquivoNaPasta::salvaComo(this, QStringLiteral("Salvar arquivo da Nota Fiscal Paulista"), pasta, nome);
     if (caminho.isEmpty())
         return;
     ProgressBar->setValue(0);

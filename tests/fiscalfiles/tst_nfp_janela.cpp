@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -7,6 +9,7 @@
 #include "fiscalfiles/RegistroArquivosFiscais.h"
 #include "fiscalfiles/TfmManNfp.h"
 #include "janela_fixture.h"
+#include "platform/files/Paths.h"
 #include "sintegra_fixture.h"
 
 // The Nota Fiscal Paulista window opened from its menu command and driven by keys.
@@ -18,6 +21,7 @@ private slots:
     void init() { m_janela.inicia(nfpFixture()); }
     void cleanup() { QCOMPARE(m_janela.encerra(), 0); }
     void writesTheFileAndNamesNotesLeftOut();
+    void saveDialogOpensInTheAccountingFolder();
     void refused_data();
     void refused();
     void unknownCompany();
@@ -56,6 +60,39 @@ void TestNfpJanela::writesTheFileAndNamesNotesLeftOut()
     QFile g(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + "/tests/fiscalfiles/golden/nfp_marco.txt");
     QVERIFY(g.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), g.readAll().replace("\n", "\r\n"));
+}
+
+// The save dialog itself, as the clerk sees it: opened in the folder of the files handed over
+// ("ContFat" of the data folder) with the period's name proposed; the file goes where it is told.
+void TestNfpJanela::saveDialogOpensInTheAccountingFolder()
+{
+    TfmManNfp *fm = abre();
+    QVERIFY(fm);
+    fm->escolheArquivo = nullptr;
+    digita(fm->EdPsqCodEmp, "1");
+    digita(fm->EdDteFat1, "01032026");
+    digita(fm->EdDteFat2, "31032026");
+    const QString caminho = m_janela.pasta->filePath("NOTAS_MARCO.TXT");
+    QString pastaDoDialogo, nomeProposto;
+    Respostas::ok(); // "Confirma envio das informações ?"
+    ModalRunner::enqueue([&](QDialog *dlg) {
+        auto *dialogo = qobject_cast<QFileDialog *>(dlg);
+        QVERIFY(dialogo);
+        pastaDoDialogo = dialogo->directory().absolutePath();
+        auto *nome = dialogo->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nome);
+        nomeProposto = nome->text();
+        nome->clear();
+        QTest::keyClicks(nome, caminho);
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    Respostas::ok(); // the count
+    QTest::mouseClick(fm->bEnviar, Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(pastaDoDialogo, QDir(QDir(Paths::dataDir()).filePath("ContFat")).absolutePath());
+    QCOMPARE(nomeProposto, QString("NF01033103.TXT"));
+    QVERIFY(Respostas::ultima().texto().startsWith("Arquivo(s) gerados com sucesso"));
+    QVERIFY(QFile::exists(caminho));
 }
 
 void TestNfpJanela::refused_data()
