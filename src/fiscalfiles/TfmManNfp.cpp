@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "fiscalfiles/ArquivoNaPasta.h"
+#include "lists/FiltroEmpresa.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/Application.h"
 #include "services/ContextoLogin.h"
@@ -80,11 +82,17 @@ void TfmManNfp::showEvent(QShowEvent *e)
 
 void TfmManNfp::bEnviarClick()
 {
-    if (QWidget *w = focusWidget(); w && w != bEnviar)
+    // The focus leaves the box being typed; the company is checked here once (leaving its box
+    // checks it only when its text changed, so a company already refused would go through).
+    if (QWidget *w = focusWidget(); w && w != bEnviar) {
+        const QSignalBlocker semSaida(w == EdPsqCodEmp ? static_cast<QObject *>(EdPsqCodEmp) : nullptr);
         bEnviar->setFocus();
+    }
     const QString obrigatorio = QStringLiteral("Campo de preenchimento obrigatório não informado.");
     if (EdPsqCodEmp->text().trimmed().isEmpty())
         ErroNoCampo(obrigatorio, EdPsqCodEmp);
+    const FiltroDeclarado &empresa = lista().filtros.constFirst();
+    ConfereEmpresaDoFiltro(contextoComModo(), EdPsqCodEmp, EdPsqApeEmp, empresa.colunaEmpresa, empresa.recusaEmpresa);
     NotaFiscalPaulista::Pedido p;
     p.codEmp = EdPsqCodEmp->text().trimmed().toInt();
     p.inicio = ArquivoNaPasta::data(EdDteFat1, obrigatorio);

@@ -25,6 +25,8 @@ private slots:
     void refused_data();
     void refused();
     void unknownCompany();
+    void companyRefusedOnSend_data();
+    void companyRefusedOnSend();
 
 private:
     TfmManNfp *abre() { return m_janela.abre(QStringLiteral("FAT0308"), QStringLiteral("NFP")); }
@@ -138,6 +140,53 @@ void TestNfpJanela::unknownCompany()
     digita(fm->EdPsqCodEmp, "999");
     QCOMPARE(Respostas::ultima().texto(), QString("Empresa informada não localizada."));
     QVERIFY(fm->EdPsqApeEmp->text().isEmpty());
+}
+
+void TestNfpJanela::companyRefusedOnSend_data()
+{
+    QTest::addColumn<int>("empresaPermitida"); ///< the restricted mode's company; 0: no restriction
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<bool>("saiDaCaixa");      ///< Tab out of the code before "&Enviar ..."
+    QTest::addColumn<QStringList>("mensagens");
+    const QString recusa = "Empresa informada não localizada.";
+    // Refused when leaving its box, the company is refused again by "&Enviar ...", not written.
+    QTest::newRow("empresa fora do modo restrito") << 2 << "1" << true << QStringList{recusa, recusa};
+    // "&Enviar ..." by its letter with the focus still in the code: told once, and only that.
+    QTest::newRow("empresa inexistente, Alt+E na caixa") << 0 << "999" << false << QStringList{recusa};
+}
+
+void TestNfpJanela::companyRefusedOnSend()
+{
+    QFETCH(int, empresaPermitida);
+    QFETCH(QString, empresa);
+    QFETCH(bool, saiDaCaixa);
+    QFETCH(QStringList, mensagens);
+    if (empresaPermitida > 0) {
+        ContextoAtual().flgDel = QStringLiteral("Sim");
+        ContextoAtual().seqImp = empresaPermitida;
+    }
+    TfmManNfp *fm = abre();
+    QVERIFY(fm);
+    digita(fm->EdDteFat1, "01032026");
+    digita(fm->EdDteFat2, "31032026");
+    for (int i = 0; i < mensagens.size(); ++i)
+        Respostas::ok();
+    if (saiDaCaixa) {
+        digita(fm->EdPsqCodEmp, empresa);
+        fm->bEnviar->setFocus();
+        QTest::keyClick(fm->bEnviar, Qt::Key_Space);
+    } else {
+        fm->EdPsqCodEmp->setFocus();
+        QTest::keyClicks(fm->EdPsqCodEmp, empresa);
+        QTest::keyClick(fm->EdPsqCodEmp, Qt::Key_E, Qt::AltModifier);
+    }
+    QApplication::processEvents();
+    QStringList mostradas;
+    for (const auto &m : Respostas::mostradas())
+        mostradas << m.texto();
+    QCOMPARE(mostradas, mensagens);
+    QVERIFY(fm->EdPsqApeEmp->text().isEmpty());
+    QCOMPARE(QDir(m_janela.pasta->path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestNfpJanela)
