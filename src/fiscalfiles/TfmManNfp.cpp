@@ -1,17 +1,20 @@
 #include "fiscalfiles/TfmManNfp.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "controls/Mensagens.h"
 #include "controls/PintaDegrade.h"
 #include "fiscalfiles/ArquivoNaPasta.h"
+#include "lists/FiltroEmpresa.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/Application.h"
 #include "services/ContextoLogin.h"
@@ -79,11 +82,17 @@ void TfmManNfp::showEvent(QShowEvent *e)
 
 void TfmManNfp::bEnviarClick()
 {
-    if (QWidget *w = focusWidget(); w && w != bEnviar)
+    // The focus leaves the box being typed; the company is checked here once (leaving its box
+    // checks it only when its text changed, so a company already refused would go through).
+    if (QWidget *w = focusWidget(); w && w != bEnviar) {
+        const QSignalBlocker semSaida(w == EdPsqCodEmp ? static_cast<QObject *>(EdPsqCodEmp) : nullptr);
         bEnviar->setFocus();
+    }
     const QString obrigatorio = QStringLiteral("Campo de preenchimento obrigatório não informado.");
     if (EdPsqCodEmp->text().trimmed().isEmpty())
         ErroNoCampo(obrigatorio, EdPsqCodEmp);
+    const FiltroDeclarado &empresa = lista().filtros.constFirst();
+    ConfereEmpresaDoFiltro(contextoComModo(), EdPsqCodEmp, EdPsqApeEmp, empresa.colunaEmpresa, empresa.recusaEmpresa);
     NotaFiscalPaulista::Pedido p;
     p.codEmp = EdPsqCodEmp->text().trimmed().toInt();
     p.inicio = ArquivoNaPasta::data(EdDteFat1, obrigatorio);
@@ -99,9 +108,12 @@ void TfmManNfp::bEnviarClick()
     if (MostraMensagem(QStringLiteral("Confirma envio das informações ?"), QStringLiteral("S")) != 1)
         return;
     const QString nome = NotaFiscalPaulista::nomeArquivo(p.inicio, p.fim);
+    // The dialog opens in the folder of the files handed to the accounting office.
+    const QString pasta = QDir(Paths::dataDir()).filePath(QStringLiteral("ContFat"));
+    QDir().mkpath(pasta);
     const QString caminho = escolheArquivo
-        ? escolheArquivo(Paths::dataDir(), nome)
-        : ArquivoNaPasta::salvaComo(this, QStringLiteral("Salvar arquivo da Nota Fiscal Paulista"), Paths::dataDir(), nome);
+        ? escolheArquivo(pasta, nome)
+        : ArquivoNaPasta::salvaComo(this, QStringLiteral("Salvar arquivo da Nota Fiscal Paulista"), pasta, nome);
     if (caminho.isEmpty())
         return;
     ProgressBar->setValue(0);
