@@ -1,13 +1,11 @@
 #include "fiscalfiles/ArquivoNaPasta.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QLineEdit>
 
 #include "controls/Mensagens.h"
-#include "platform/files/Paths.h"
 #include "platform/widgets/ModalRunner.h"
 
 QDate ArquivoNaPasta::data(QLineEdit *caixa, const QString &obrigatorio)
@@ -22,13 +20,6 @@ QDate ArquivoNaPasta::data(QLineEdit *caixa, const QString &obrigatorio)
     if (!d.isValid())
         ErroNoCampo(QStringLiteral("Data Inválida."), caixa);
     return d;
-}
-
-QString ArquivoNaPasta::pastaInicial()
-{
-    const QString pasta = QDir(Paths::dataDir()).filePath(QStringLiteral("ContFat"));
-    QDir().mkpath(pasta);
-    return pasta;
 }
 
 QString ArquivoNaPasta::salvaComo(QWidget *pai, const QString &titulo, const QString &pasta, const QString &nome)

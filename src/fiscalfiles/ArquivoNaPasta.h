@@ -17,10 +17,6 @@ namespace ArquivoNaPasta {
 /// that does not exist with "Data Inválida.", each on the box (ErroNoCampo).
 QDate data(QLineEdit *caixa, const QString &obrigatorio);
 
-/// The folder the save dialogs of the fiscal files start in ("ContFat" in the data folder),
-/// made when missing.
-QString pastaInicial();
-
 /// The save dialog ("SaveDialog", asks before replacing a file) in `pasta` proposing `nome`;
 /// the chosen path, or empty when cancelled.
 QString salvaComo(QWidget *pai, const QString &titulo, const QString &pasta, const QString &nome);

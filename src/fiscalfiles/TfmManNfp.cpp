@@ -1,7 +1,6 @@
 #include "fiscalfiles/TfmManNfp.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -109,8 +108,7 @@ void TfmManNfp::bEnviarClick()
         return;
     const QString nome = NotaFiscalPaulista::nomeArquivo(p.inicio, p.fim);
     // The dialog opens in the folder of the files handed to the accounting office.
-    const QString pasta = QDir(Paths::dataDir()).filePath(QStringLiteral("ContFat"));
-    QDir().mkpath(pasta);
+    const QString pasta = Paths::exportDir();
     const QString caminho = escolheArquivo
         ? escolheArquivo(pasta, nome)
         : ArquivoNaPasta::salvaComo(this, QStringLiteral("Salvar arquivo da Nota Fiscal Paulista"), pasta, nome);

@@ -246,9 +246,7 @@ QString TfmManSda::PerguntaArquivo()
     dialogo.setObjectName(QStringLiteral("SaveDialog"));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
-    const QString pasta = QDir(Paths::dataDir()).filePath(QStringLiteral("ContFat"));
-    QDir().mkpath(pasta);
-    dialogo.setDirectory(pasta);
+    dialogo.setDirectory(Paths::exportDir());
     dialogo.selectFile(EdPsqApeArq->text().trimmed() + EdPsqTipArq->text().trimmed());
     if (ModalRunner::exec(&dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return {};

@@ -18,6 +18,7 @@
 #include "controls/PintaDegrade.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "services/ContextoLogin.h"
@@ -230,7 +231,7 @@ void TfmManSin::bCriarTextoClick()
         return;
     Sintegra::Pedido p = m_selecao;
     const QString nome = Sintegra::nomeArquivo(p.inicio, p.fim);
-    const QString caminho = salvaComo(ArquivoNaPasta::pastaInicial(), nome);
+    const QString caminho = salvaComo(Paths::exportDir(), nome);
     if (caminho.isEmpty())
         return;
 

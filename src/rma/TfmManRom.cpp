@@ -29,6 +29,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/FiltroLista.h"
 #include "platform/db/Query.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
@@ -442,6 +443,7 @@ void TfmManRom::GeraArquivoTexto(const QString &arquivo)
         dialogo.setAcceptMode(QFileDialog::AcceptSave);
         dialogo.setOption(QFileDialog::DontUseNativeDialog);
         dialogo.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Writable);
+        dialogo.setDirectory(Paths::exportDir());
         dialogo.selectFile(exportaromaneio::NomeArquivo(QDate::currentDate()));
         if (ModalRunner::exec(&dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
             return;

@@ -3,7 +3,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +157,7 @@ private slots:
     void perfilPeloF1();
     void imprime();
     void exportaArquivo();
+    void exportaPeloDialogo();
     void exportaRecusaNaoFaturado();
     void selecaoRepetidaNaoPreparaDeNovo();
 
@@ -856,6 +859,36 @@ void TestListaRomaneio::exportaArquivo()
     QCOMPARE(linhas.at(1).mid(157, 20), QByteArray("00000000000000030000"));
     QCOMPARE(linhas.at(1).mid(202, 20), QByteArray("00000000000000180000"));
     QCOMPARE(linhas.at(1).mid(332, 3), QByteArray("001"));
+    delete fm;
+}
+
+// The save dialog as the clerk meets it: opened in the folder of the files handed over
+// ("ContFat" of the data folder) with the day's name proposed; the file goes where it is told.
+void TestListaRomaneio::exportaPeloDialogo()
+{
+    auto *fm = new TfmManRom;
+    fm->show();
+    vaiPara(fm, 6);
+    const QString arquivo = m_dir.filePath(QStringLiteral("ESCOLHIDO.TXT"));
+    QString pasta, proposto;
+    ModalRunner::enqueue([&](QDialog *dlg) {
+        auto *dialogo = qobject_cast<QFileDialog *>(dlg);
+        QVERIFY(dialogo);
+        pasta = dialogo->directory().absolutePath();
+        auto *nome = dialogo->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nome);
+        proposto = nome->text();
+        nome->clear();
+        QTest::keyClicks(nome, arquivo);
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    Respostas::ok();
+    fm->GeraArquivoTexto(QString());
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(pasta, QDir(QDir(Paths::dataDir()).filePath(QStringLiteral("ContFat"))).absolutePath());
+    QCOMPARE(proposto, exportaromaneio::NomeArquivo(QDate::currentDate()));
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Arquivo ") + arquivo + QStringLiteral(". Gerado com Sucesso."));
+    QVERIFY(QFile::exists(arquivo));
     delete fm;
 }
 

@@ -42,6 +42,8 @@ QString Paths::dataDir()
 QString Paths::settingsFile(const QString &name) { return findNoCase(settingsDir(), name); }
 QString Paths::dataFile(const QString &name) { return findNoCase(dataDir(), name); }
 
+QString Paths::exportDir() { return ensured(QDir(dataDir()).filePath(QStringLiteral("ContFat"))); }
+
 void Paths::setSettingsDir(const QString &dir) { g_settings = QDir::cleanPath(dir); }
 void Paths::setDataDir(const QString &dir) { g_data = QDir::cleanPath(dir); }
 

@@ -15,6 +15,9 @@ public:
     static QString dataDir();
     static QString settingsFile(const QString &name);
     static QString dataFile(const QString &name);
+    /// "ContFat" in the data folder, made when missing: where the save dialogs of the files
+    /// handed to the tax office and the accounting office start.
+    static QString exportDir();
 
     static void setSettingsDir(const QString &dir);
     static void setDataDir(const QString &dir);
