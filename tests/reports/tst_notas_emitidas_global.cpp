@@ -236,6 +236,7 @@ private slots:
     void cancelledBoxes_data();
     void cancelledBoxes();
     void customerNotesAsTheirSource();
+    void sameDayByNumber();
     void printedHeaderAndTotals();
     void demoOfBothCompanies_data();
     void demoOfBothCompanies();
@@ -548,6 +549,31 @@ void TestNotasEmitidasGlobal::customerNotesAsTheirSource()
                  fonte.first().totGer.rounded(2).toString());
     }
     QVERIFY(achou);
+}
+
+// The notes of one day are listed by their number, whatever kind of note each is.
+void TestNotasEmitidasGlobal::sameDayByNumber()
+{
+    ngEmiteDoMes();
+    if (QTest::currentTestFailed())
+        return;
+    // A purchase entry of today (no form of this program writes them), numbered below the
+    // invoices issued today.
+    TestDatabase::run(ngDatas(R"sql(
+INSERT INTO CmpEnt (CODEMP, DTEENT, NUMENT, NUMDOC, CODFOR, SITENT, CODTIP, DTEOPE, UFEENT, MODPFA, TOTENC, TOTGEC)
+VALUES (1, {-0}, 3, 500, 8, 'Concluida', 2, {-0}, 'SP', 'Compras', 12, 12);
+)sql"));
+    abre();
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqDteFt1", ngDia(16));
+    digita("EdPsqDteFt2", ngDia(0));
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    Query *q = m_fm->consulta;
+    q->fetchAll();
+    QStringList listadas;
+    for (int r = 0; r < q->recordCount(); ++r)
+        listadas << q->valueAt(r, q->findField("NRONFS")->index()).toString();
+    QCOMPARE(listadas, (QStringList{"4001", "4002", "5001", "6001", "6002", "7001", "500", "1001", "1002", "3001"}));
 }
 
 void TestNotasEmitidasGlobal::printedHeaderAndTotals()
