@@ -88,6 +88,19 @@ void PesquisaFiltro::vendedor(QWidget *owner, int tecla, QLineEdit *codigo, QLin
     codigo->setFocus();
 }
 
+void PesquisaFiltro::fornecedor(QWidget *owner, int tecla, QLineEdit *codigo, QLineEdit *nome)
+{
+    PesquisaPorTecla(
+        tecla, owner, QStringLiteral("F"), [](CamposAuxPesquisa &) {},
+        [codigo, nome](const CamposAuxPesquisa &r) {
+            if (r.CodFor > 0) {
+                codigo->setText(QString::number(r.CodFor));
+                nome->setText(r.ApeFor);
+            }
+        });
+    codigo->setFocus();
+}
+
 void PesquisaFiltro::banco(QWidget *owner, QLineEdit *codigo, QLineEdit *nome)
 {
     TfmPsqBan d(owner);

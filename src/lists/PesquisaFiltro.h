@@ -22,6 +22,9 @@ bool clienteDoUsuario(QWidget *owner, int tecla, QLineEdit *codigo, QLineEdit *n
 /// F1 (or the button): the seller lookup; F2: the contains search of key "V". The name field
 /// gets the seller's short name.
 void vendedor(QWidget *owner, int tecla, QLineEdit *codigo, QLineEdit *nome);
+/// F1 (or the button): the keyed search of key "F" that starts with the typed text; F2: the one
+/// that contains it. The name field gets the supplier's short name. Other keys: nothing.
+void fornecedor(QWidget *owner, int tecla, QLineEdit *codigo, QLineEdit *nome);
 /// F1 or the button: the bank lookup (narrowed by the restricted company mode).
 void banco(QWidget *owner, QLineEdit *codigo, QLineEdit *nome);
 }

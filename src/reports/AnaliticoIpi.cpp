@@ -160,7 +160,8 @@ const RelatorioDeclarado &declaracao()
             {"TOTGER", "Total da Nota", 13, "FatR16.TotGer", kAiFormato},
             {"TOTIPI", "Total IPI", 12, "FatR16.TotIpi", kAiFormato},
         };
-        rel.lista.chave = QStringList{"FatR16.SeqArq"};
+        // The notes of a day by their number (the key orders the rows of equal sort values).
+        rel.lista.chave = QStringList{"FatR16.NroNfs"};
         rel.lista.outras = QStringList{"FatR16.TotIcm", "FatR16.TotPis", "FatR16.TotCof"};
         rel.lista.origem = QStringLiteral(" From FatR16 Where FatR16.TotIpi > 0");
         rel.janela = QStringLiteral("Relação Analitica de Notas com Tributação de IPI");

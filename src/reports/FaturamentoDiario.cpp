@@ -109,14 +109,11 @@ const RelatorioDeclarado &declaracao()
 
         rel.lista.colunas = {
             {"NUMCRE", "Documento   ", 10, "FatR10.NumCre", {}},
+            // The codes padded with zeros, a wider code whole (Lpad would cut it).
             {"VENDEDOR", "Vendedor   ", 22,
-             "Lpad(Cast(Coalesce(FatR10.CodVen, 0) as VarChar(7)), 3, '0') || '-' || Coalesce(Trim(FatR10.ApeVen), '')"
-             " as Vendedor",
-             {}},
+             "IntStrZeros(Coalesce(FatR10.CodVen, 0), 3) || '-' || Coalesce(Trim(FatR10.ApeVen), '') as Vendedor", {}},
             {"CLIENTE", "Cliente", 26,
-             "Lpad(Cast(Coalesce(FatR10.CodCli, 0) as VarChar(9)), 5, '0') || '-' || Coalesce(Trim(FatR10.ApeCli), '')"
-             " as Cliente",
-             {}},
+             "IntStrZeros(Coalesce(FatR10.CodCli, 0), 5) || '-' || Coalesce(Trim(FatR10.ApeCli), '') as Cliente", {}},
             {"DTEFAT", "Faturado Em   ", 11, "FatR10.DteFat", QStringLiteral("dd/MM/yyyy")},
             {"TOTGER", "Total Faturado", 14, "FatR10.TotGer", kFdFormato},
         };

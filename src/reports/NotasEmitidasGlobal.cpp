@@ -186,7 +186,8 @@ const RelatorioDeclarado &declaracao()
             {"TOTPIS", "Total PIS", 12, "FatR16.TotPis", kNegFormato},
             {"TOTCOF", "Total COFINS", 12, "FatR16.TotCof", kNegFormato},
         };
-        rel.lista.chave = QStringList{"FatR16.SeqArq"};
+        // The notes of a day by their number (the key orders the rows of equal sort values).
+        rel.lista.chave = QStringList{"FatR16.NroNfs"};
         rel.lista.origem = QStringLiteral(" From FatR16 Where 1 = 1");
         rel.janela = QStringLiteral("Relação de Notas Fiscais Emitidas (Global)");
         rel.ordem = QStringLiteral("DTEFAT");

@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "lists/FiltroEmpresa.h"
-#include "lookup/Lookups.h"
+#include "lists/PesquisaFiltro.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DbGrid.h"
 #include "reports/NotasEmitidasGlobal.h"
 #include "services/ContextoLogin.h"
@@ -106,15 +108,18 @@ void TfmFatR15::EdPsqCodForExit()
     MostraNomeDoCodigo(EdPsqCodFor, EdPsqNomFor, QStringLiteral("Select NomFor From FinFor Where CodFor = :Cod"));
 }
 
-void TfmFatR15::bPsqForClick()
+void TfmFatR15::bPsqForClick() { PesquisaFiltro::fornecedor(this, Qt::Key_F1, EdPsqCodFor, EdPsqNomFor); }
+
+bool TfmFatR15::eventFilter(QObject *o, QEvent *e)
 {
-    TfmPsqFor d(this);
-    d.Executa();
-    if (d.CodFor() > 0) {
-        EdPsqCodFor->setText(QString::number(d.CodFor()));
-        EdPsqNomFor->setText(d.ApeFor());
+    if (o == EdPsqCodFor && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(e)->key();
+        if (tecla == Qt::Key_F1 || tecla == Qt::Key_F2) {
+            Application::guard([this, tecla] { PesquisaFiltro::fornecedor(this, tecla, EdPsqCodFor, EdPsqNomFor); });
+            return true;
+        }
     }
-    EdPsqCodFor->setFocus();
+    return TfmRelatorioGrade::eventFilter(o, e);
 }
 
 void TfmFatR15::completaFiltro(FiltroRelatorio &f) const

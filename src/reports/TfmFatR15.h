@@ -26,6 +26,7 @@ public:
     void ckCanceladasClick();
     void ckDataCanClick();
     void EdPsqCodForExit();
+    /// The button beside the supplier's code: as F1 in the code.
     void bPsqForClick();
     ReportDocument documento() const override;
     /// The printed header's lines of the last search.
@@ -37,6 +38,8 @@ protected:
     TfmFatR15(const RelatorioDeclarado &declaracao, QWidget *parent);
     void completaFiltro(FiltroRelatorio &f) const override;
     void showEvent(QShowEvent *e) override;
+    /// F1 and F2 in the supplier's code: its keyed searches.
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     bool m_mostrado = false;

@@ -96,6 +96,7 @@ private slots:
     void cleanup();
     void notes_data();
     void notes();
+    void sameDayByNumber();
     void returnOnTheCustomersNote_data();
     void returnOnTheCustomersNote();
     void rmaPaperNote_data();
@@ -220,6 +221,36 @@ void TestAnaliticoIpi::notes()
             QCOMPARE(lidas.value(aiNota(e, n)).value(i).rounded(2).toString(), itens.value(i).rounded(2).toString());
     }
     QCOMPARE(Database::scalar("Select count(*) From FatR16").toInt(), 0);
+}
+
+// The notes of one day are listed by their number, whatever kind of note each is: a purchase
+// entry (no form of this program writes them) of the invoice's day, numbered below it.
+void TestAnaliticoIpi::sameDayByNumber()
+{
+    const QDate dia = Database::scalar("Select DteFat From FatPed Where CodEmp = 1 and NumRes = 1002").toDate();
+    QVERIFY(dia.isValid());
+    Database::exec("Insert Into CmpEnt (CODEMP, DTEENT, NUMENT, NUMDOC, CODFOR, SITENT, CODTIP, DTEOPE, UFEENT, MODPFA)"
+                   " Values (1, :D, 9001, 1, 1, 'Concluida', 1, :D, 'SP', 'Compras')",
+                   {{"D", dia}});
+    Database::exec("Insert Into CmpEn2 (CODEMP, DTEENT, NUMENT, SEQEN2, CODCLP, CODGRU, CODSUB, CODPRO, TRBIPI, TOTEN2,"
+                   " TOTGE2, TOTICM, TOTIPI) Values (1, :D, 9001, 1, 'A', '001', '0001', '90001', 'Sim', 100, 110, 18, 10)",
+                   {{"D", dia}});
+    const int nota = aiNota(1, 1002);
+    QVERIFY(nota > 1);
+    abre();
+    if (QTest::currentTestFailed())
+        return;
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqCodEmp", "1");
+    digita("EdPsqDteFt1", dia.toString(QStringLiteral("ddMMyyyy")));
+    digita("EdPsqDteFt2", dia.toString(QStringLiteral("ddMMyyyy")));
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    Query *q = m_fm->consulta;
+    q->fetchAll();
+    QStringList listadas;
+    for (int r = 0; r < q->recordCount(); ++r)
+        listadas << q->valueAt(r, q->findField("NRONFS")->index()).toString();
+    QCOMPARE(listadas, (QStringList{"1", QString::number(nota)}));
 }
 
 void TestAnaliticoIpi::returnOnTheCustomersNote_data()

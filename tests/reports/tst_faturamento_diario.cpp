@@ -95,6 +95,8 @@ private slots:
     void sellerUser();
     void layouts_data();
     void layouts();
+    void longCodes_data();
+    void longCodes();
     void nothingToPrint();
     void groupsOnTheWorkspace_data();
     void groupsOnTheWorkspace();
@@ -464,6 +466,36 @@ void TestFaturamentoDiario::layouts()
                              QString("19980")})
         QVERIFY2(pdf.contains(e), qPrintable(e));
     QCOMPARE(pdf.contains("Total 998"), !restrito);
+}
+
+void TestFaturamentoDiario::longCodes_data()
+{
+    QTest::addColumn<bool>("porVendedor");
+    QTest::newRow("por data") << false;
+    QTest::newRow("por vendedor") << true;
+}
+
+// A seller code wider than the seller's padding is printed whole in both layouts, never cut to
+// the padding's width. The demo order 1002 is the seller 1234's.
+void TestFaturamentoDiario::longCodes()
+{
+    QFETCH(bool, porVendedor);
+    Database::exec("Insert Into FinVen (CODVEN, APEVEN, NOMVEN) Values (1234, 'LONGO', 'VENDEDOR DE CODIGO LONGO')");
+    Database::exec("Update PedRes Set CodVen = 1234 Where CodEmp = 1 and NumRes = 1002");
+    Database::exec("Update PedLib Set CodVen = 1234 Where CodEmp = 1 and NumRes = 1002");
+    fdEmite(1, 1002);
+    QCOMPARE(Database::scalar("Select CodVen From FinCre Where CodEmp = 1 and NumRes = 1002").toInt(), 1234);
+    abre();
+    if (QTest::currentTestFailed())
+        return;
+    digita("EdPsqCodEmp", "1");
+    if (porVendedor)
+        m_fm->rbVendedor->click();
+    seleciona();
+    QCOMPARE(pedidos(), QStringList{"1002"});
+    const QStringList t = previa();
+    QVERIFY2(t.contains("1234-LONGO"), qPrintable(t.join(u'|')));
+    QVERIFY(!t.contains("123-LONGO"));
 }
 
 void TestFaturamentoDiario::nothingToPrint()

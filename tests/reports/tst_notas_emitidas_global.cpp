@@ -26,6 +26,7 @@
 #include "reports/NotasClienteGlobal.h"
 #include "reports/RegistroRelatorios.h"
 #include "reports/TfmFatR15.h"
+#include "lookup/TfmAuxPesquisa.h"
 #include "nfe/RespostaNFe.h"
 #include "othernotes/EmissaoOutraNota.h"
 #include "othernotes/RegistroOutrasNotas.h"
@@ -236,6 +237,9 @@ private slots:
     void cancelledBoxes_data();
     void cancelledBoxes();
     void customerNotesAsTheirSource();
+    void sameDayByNumber();
+    void supplierSearches_data();
+    void supplierSearches();
     void printedHeaderAndTotals();
     void demoOfBothCompanies_data();
     void demoOfBothCompanies();
@@ -548,6 +552,77 @@ void TestNotasEmitidasGlobal::customerNotesAsTheirSource()
                  fonte.first().totGer.rounded(2).toString());
     }
     QVERIFY(achou);
+}
+
+// The notes of one day are listed by their number, whatever kind of note each is.
+void TestNotasEmitidasGlobal::sameDayByNumber()
+{
+    ngEmiteDoMes();
+    if (QTest::currentTestFailed())
+        return;
+    // A purchase entry of today (no form of this program writes them), numbered below the
+    // invoices issued today.
+    TestDatabase::run(ngDatas(R"sql(
+INSERT INTO CmpEnt (CODEMP, DTEENT, NUMENT, NUMDOC, CODFOR, SITENT, CODTIP, DTEOPE, UFEENT, MODPFA, TOTENC, TOTGEC)
+VALUES (1, {-0}, 3, 500, 8, 'Concluida', 2, {-0}, 'SP', 'Compras', 12, 12);
+)sql"));
+    abre();
+    escolhe("EdPsqTipOpe", "");
+    digita("EdPsqDteFt1", ngDia(16));
+    digita("EdPsqDteFt2", ngDia(0));
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    Query *q = m_fm->consulta;
+    q->fetchAll();
+    QStringList listadas;
+    for (int r = 0; r < q->recordCount(); ++r)
+        listadas << q->valueAt(r, q->findField("NRONFS")->index()).toString();
+    QCOMPARE(listadas, (QStringList{"4001", "4002", "5001", "6001", "6002", "7001", "500", "1001", "1002", "3001"}));
+}
+
+void TestNotasEmitidasGlobal::supplierSearches_data()
+{
+    QTest::addColumn<int>("tecla"); ///< 0: the button beside the code
+    QTest::addColumn<int>("forma");
+    QTest::newRow("F1") << int(Qt::Key_F1) << int(Chaves::Forma::Iniciais);
+    QTest::newRow("botao") << 0 << int(Chaves::Forma::Iniciais);
+    QTest::newRow("F2") << int(Qt::Key_F2) << int(Chaves::Forma::Inteligente);
+}
+
+// The supplier's code opens the keyed searches of suppliers: F1 and the button the one by the
+// start of the text, F2 the one that contains it; the supplier taken fills the code and its
+// short name, and the search narrows the supplier's notes.
+void TestNotasEmitidasGlobal::supplierSearches()
+{
+    QFETCH(int, tecla);
+    QFETCH(int, forma);
+    abre();
+    escolhe("EdPsqTipOpe", "");
+    QString chave;
+    int vista = -1;
+    Respostas::responde([&](QDialog *d) {
+        auto *a = dynamic_cast<TfmAuxPesquisa *>(d);
+        QVERIFY(a);
+        vista = int(a->forma());
+        chave = a->campo("TipoPesquisa").toString();
+        a->defineCampo("CodFor", 8);
+        a->defineCampo("ApeFor", "OITO");
+        d->reject();
+    });
+    QLineEdit *codigo = m_fm->EdPsqCodFor;
+    codigo->setFocus();
+    if (tecla)
+        QTest::keyClick(codigo, Qt::Key(tecla));
+    else
+        QTest::mouseClick(m_fm->bPsqFor, Qt::LeftButton);
+    QCOMPARE(ModalRunner::pending(), 0);
+    QCOMPARE(vista, forma);
+    QCOMPARE(chave, QString("F"));
+    QCOMPARE(codigo->text(), QString("8"));
+    QCOMPARE(m_fm->EdPsqNomFor->text(), QString("OITO"));
+    QCOMPARE(m_fm->focusWidget(), static_cast<QWidget *>(codigo));
+    QTest::mouseClick(m_fm->bSelecionar, Qt::LeftButton);
+    // The supplier narrows only the purchase entries and the RMA notes.
+    QCOMPARE(notas(), (QStringList{"2001", "4001", "6002", "7001"}));
 }
 
 void TestNotasEmitidasGlobal::printedHeaderAndTotals()
