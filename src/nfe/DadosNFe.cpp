@@ -164,7 +164,7 @@ const QList<CampoCabecalho> &camposCabecalho()
         CAB(VLRTOTPRO, "Total dos Produtos", 0, "FP.TOTFAT", "FG.TOTIT1", "LJ.TOTFAT", Grava),
         CABX(VLRFRETE, "Valor do Frete", 0, "TOTFRT", Grava),
         CABX(VLRSEGURO, "Valor do Seguro", 0, "TOTSEG", Grava),
-        CAB(VLRDES, "Desconto", 0, "FP.TOTDSR", "FG.TOTDSR", "LJ.TOTDESCINC", Grava),
+        CAB(VLRDES, "Desconto", 0, "FP.TOTDSR", "FG.TOTDESCINC", "LJ.TOTDESCINC", Grava),
         CABX(VLROUTDESP, "Outras Despesas", 0, "TOTOUTDESP", Grava),
         CABX(VLRCOFINS, "Valor do Cofins", 0, "TOTCOF", Grava),
         CABX(VLRTOTNOT, "Total da Nota", 0, "TOTGER", Grava),

@@ -135,6 +135,8 @@ private slots:
     void sairComAlteracoesPergunta();
     void gravacaoRecusadaMantemOEditor_data();
     void gravacaoRecusadaMantemOEditor();
+    void descontoNaColunaDaNota_data();
+    void descontoNaColunaDaNota();
     void recusaLevaACaixaEmSuaAba_data();
     void recusaLevaACaixaEmSuaAba();
     void lotesEReferenciasDoItem();
@@ -441,6 +443,38 @@ void TestEditaNFe::gravacaoRecusadaMantemOEditor()
              0);
     Respostas::sim();
     m_ed->close();
+}
+
+void TestEditaNFe::descontoNaColunaDaNota_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QString>("coluna"); // the note's discount, as its entry keeps it and its NF-e sends it
+    QTest::newRow("fatura") << QStringLiteral("FP") << QStringLiteral("TOTDSR");
+    QTest::newRow("outra nota") << QStringLiteral("FG") << QStringLiteral("TOTDESCINC");
+    QTest::newRow("loja") << QStringLiteral("LF") << QStringLiteral("TOTDESCINC");
+}
+
+/// The discount corrected in the header reaches the column the note keeps it in: an other-type
+/// note's was written to a column its NF-e never reads, and shown from it (always 0).
+void TestEditaNFe::descontoNaColunaDaNota()
+{
+    QFETCH(QString, origem);
+    QFETCH(QString, coluna);
+    const Nota &n = nota(origem);
+    abre(origem, QStringLiteral("ALT"));
+    QWidget *desconto = m_ed->campo(QStringLiteral("VLRDES"));
+    QVERIFY(desconto);
+    desconto->setFocus();
+    digita(desconto, QStringLiteral("12,34"));
+    QTest::keyClick(desconto, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT CAST(%1 * 100 AS INTEGER) FROM %2 WHERE %3")
+                                  .arg(coluna, QString::fromLatin1(n.tabela), QString::fromLatin1(n.onde)))
+                 .toInt(),
+             1234);
+    // Opened again, the editor shows the note's discount.
+    abre(origem, QStringLiteral("ALT"));
+    QCOMPARE(qobject_cast<QLineEdit *>(m_ed->campo(QStringLiteral("VLRDES")))->text(), QStringLiteral("12,34"));
 }
 
 void TestEditaNFe::recusaLevaACaixaEmSuaAba_data()
