@@ -129,7 +129,8 @@ const QList<CampoCabecalho> &camposCabecalho()
         // The invoicing's NOMENT is its delivery's receiver; the NF-e's recipient is NOMNFE.
         CAB(NOMCLI, "Nome/Razão Social", 70, "FP.NOMNFE", "FG.NOMENT", "LJ.NOMCLI", Grava),
         CABX(CGCCLI, "CNPJ/CPF", 18, "CGCCLI", Grava),
-        CAB(DTEEMISSAO, "Data da Emissão", 0, "FP.DTEFAT", "FG.DTEGER", "LJ.DTEPED", Grava),
+        // A store-front note is issued on its DTEFAT (its DTEPED is the date of its key).
+        CAB(DTEEMISSAO, "Data da Emissão", 0, "FP.DTEFAT", "FG.DTEGER", "LJ.DTEFAT", Grava),
         CABX(ENFCLI, "Endereço", 70, "ENFCLI", Grava),
         CABX(BAFCLI, "Bairro/Distrito", 20, "BAFCLI", Grava),
         CABX(CEFCLI, "CEP", 8, "CEFCLI", Grava),
