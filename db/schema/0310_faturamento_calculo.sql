@@ -17,7 +17,8 @@
 --   VDRPE2 = TOTPE2 x DSCNOT / 100              (the note's discount, item by item)
 --   VFRPE2, VSEPE2, VDAPE2: the header's freight, insurance and other expenses spread in
 --          proportion to TOTPE2; the last item (highest NROPE2) takes what rounding left, so
---          the shares add up to the header's amount to the cent. The other expenses are TOTDES
+--          the shares add up to the header's amount to the cent (a share never takes more than
+--          is left, so none is negative). The other expenses are TOTDES
 --          (typed on the paper road) plus TOTOUTDESP (typed on the NF-e road; one of them is 0).
 --          The same shares go into TOTFRT, TOTSEG and TOTOUTDESP, the columns the NF-e request
 --          sends and the NF-e data editor corrects.
@@ -155,9 +156,11 @@ BEGIN
       END
       ELSE IF (totprod <> 0) THEN
       BEGIN
-        vfr = ROUND(frt * tot / totprod, 2);
-        vse = ROUND(seg * tot / totprod, 2);
-        vda = ROUND(des * tot / totprod, 2);
+        -- A share rounded up takes no more than is left: the cents that many small shares
+        -- gain by rounding would otherwise be taken back from the last item, below zero.
+        vfr = MINVALUE(ROUND(frt * tot / totprod, 2), MAXVALUE(restofrt, 0));
+        vse = MINVALUE(ROUND(seg * tot / totprod, 2), MAXVALUE(restoseg, 0));
+        vda = MINVALUE(ROUND(des * tot / totprod, 2), MAXVALUE(restodes, 0));
       END
       ELSE
       BEGIN

@@ -124,7 +124,11 @@ void rateiaDespesas(DadosNFe &dados, const OpcoesCalculo &o)
             if (n == dados.itens.size() - 1) {
                 i.*d.parcela = total - distribuido;
             } else {
-                i.*d.parcela = (i.VALLIQ * total).divided(mercadorias, 2);
+                // A share rounded up takes no more than is left: the cents that many small
+                // shares gain by rounding would otherwise be taken from the last item, below zero.
+                const Decimal resto = total - distribuido;
+                const Decimal parcela = (i.VALLIQ * total).divided(mercadorias, 2);
+                i.*d.parcela = !resto.isNegative() && parcela > resto ? resto : parcela;
                 distribuido += i.*d.parcela;
             }
         }

@@ -57,8 +57,8 @@ void calculaItens(DadosNFe &dados, const OpcoesCalculo &opcoes);
 void calculaTotais(DadosNFe &dados, const OpcoesCalculo &opcoes);
 /// Spreads the ticked header expenses (freight, insurance, other) over the items in proportion
 /// to their net value over the goods total (the sum of the items' VALLIQ), in cents, the last item
-/// taking what remains: the items always add up to the header's amount. A zero goods total
-/// spreads nothing.
+/// taking what remains: the items always add up to the header's amount, and no share of a
+/// positive amount is negative. A zero goods total spreads nothing.
 void rateiaDespesas(DadosNFe &dados, const OpcoesCalculo &opcoes);
 /// F5: items, totals, items again, totals again, then the apportionment; every item normalised.
 void calcula(DadosNFe &dados, const OpcoesCalculo &opcoes);

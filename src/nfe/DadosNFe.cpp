@@ -129,7 +129,8 @@ const QList<CampoCabecalho> &camposCabecalho()
         // The invoicing's NOMENT is its delivery's receiver; the NF-e's recipient is NOMNFE.
         CAB(NOMCLI, "Nome/Razão Social", 70, "FP.NOMNFE", "FG.NOMENT", "LJ.NOMCLI", Grava),
         CABX(CGCCLI, "CNPJ/CPF", 18, "CGCCLI", Grava),
-        CAB(DTEEMISSAO, "Data da Emissão", 0, "FP.DTEFAT", "FG.DTEGER", "LJ.DTEPED", Grava),
+        // A store-front note is issued on its DTEFAT (its DTEPED is the date of its key).
+        CAB(DTEEMISSAO, "Data da Emissão", 0, "FP.DTEFAT", "FG.DTEGER", "LJ.DTEFAT", Grava),
         CABX(ENFCLI, "Endereço", 70, "ENFCLI", Grava),
         CABX(BAFCLI, "Bairro/Distrito", 20, "BAFCLI", Grava),
         CABX(CEFCLI, "CEP", 8, "CEFCLI", Grava),
@@ -164,7 +165,7 @@ const QList<CampoCabecalho> &camposCabecalho()
         CAB(VLRTOTPRO, "Total dos Produtos", 0, "FP.TOTFAT", "FG.TOTIT1", "LJ.TOTFAT", Grava),
         CABX(VLRFRETE, "Valor do Frete", 0, "TOTFRT", Grava),
         CABX(VLRSEGURO, "Valor do Seguro", 0, "TOTSEG", Grava),
-        CAB(VLRDES, "Desconto", 0, "FP.TOTDSR", "FG.TOTDSR", "LJ.TOTDESCINC", Grava),
+        CAB(VLRDES, "Desconto", 0, "FP.TOTDSR", "FG.TOTDESCINC", "LJ.TOTDESCINC", Grava),
         CABX(VLROUTDESP, "Outras Despesas", 0, "TOTOUTDESP", Grava),
         CABX(VLRCOFINS, "Valor do Cofins", 0, "TOTCOF", Grava),
         CABX(VLRTOTNOT, "Total da Nota", 0, "TOTGER", Grava),

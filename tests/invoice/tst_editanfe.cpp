@@ -135,6 +135,10 @@ private slots:
     void sairComAlteracoesPergunta();
     void gravacaoRecusadaMantemOEditor_data();
     void gravacaoRecusadaMantemOEditor();
+    void descontoNaColunaDaNota_data();
+    void descontoNaColunaDaNota();
+    void dataDeEmissaoNaColunaDaNota_data();
+    void dataDeEmissaoNaColunaDaNota();
     void recusaLevaACaixaEmSuaAba_data();
     void recusaLevaACaixaEmSuaAba();
     void lotesEReferenciasDoItem();
@@ -441,6 +445,66 @@ void TestEditaNFe::gravacaoRecusadaMantemOEditor()
              0);
     Respostas::sim();
     m_ed->close();
+}
+
+void TestEditaNFe::descontoNaColunaDaNota_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QString>("coluna"); // the note's discount, as its entry keeps it and its NF-e sends it
+    QTest::newRow("fatura") << QStringLiteral("FP") << QStringLiteral("TOTDSR");
+    QTest::newRow("outra nota") << QStringLiteral("FG") << QStringLiteral("TOTDESCINC");
+    QTest::newRow("loja") << QStringLiteral("LF") << QStringLiteral("TOTDESCINC");
+}
+
+/// The discount corrected in the header reaches the column the note keeps it in: an other-type
+/// note's was written to a column its NF-e never reads, and shown from it (always 0).
+void TestEditaNFe::descontoNaColunaDaNota()
+{
+    QFETCH(QString, origem);
+    QFETCH(QString, coluna);
+    const Nota &n = nota(origem);
+    abre(origem, QStringLiteral("ALT"));
+    QWidget *desconto = m_ed->campo(QStringLiteral("VLRDES"));
+    QVERIFY(desconto);
+    desconto->setFocus();
+    digita(desconto, QStringLiteral("12,34"));
+    QTest::keyClick(desconto, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT CAST(%1 * 100 AS INTEGER) FROM %2 WHERE %3")
+                                  .arg(coluna, QString::fromLatin1(n.tabela), QString::fromLatin1(n.onde)))
+                 .toInt(),
+             1234);
+    // Opened again, the editor shows the note's discount.
+    abre(origem, QStringLiteral("ALT"));
+    QCOMPARE(qobject_cast<QLineEdit *>(m_ed->campo(QStringLiteral("VLRDES")))->text(), QStringLiteral("12,34"));
+}
+
+void TestEditaNFe::dataDeEmissaoNaColunaDaNota_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QString>("chave"); // the date of the note's key, which stays
+    QTest::newRow("fatura") << QStringLiteral("FP") << QStringLiteral("DTERES");
+    QTest::newRow("loja") << QStringLiteral("LF") << QStringLiteral("DTEPED");
+}
+
+/// The emission date corrected in the header is the note's issue date (DTEFAT, the one its NF-e
+/// and the send list read): a store-front note's went into the date of its key instead.
+void TestEditaNFe::dataDeEmissaoNaColunaDaNota()
+{
+    QFETCH(QString, origem);
+    QFETCH(QString, chave);
+    const Nota &n = nota(origem);
+    const QString tabela = QString::fromLatin1(n.tabela), onde = QString::fromLatin1(n.onde);
+    const QDate dataChave = Database::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(chave, tabela, onde)).toDate();
+    abre(origem, QStringLiteral("ALT"));
+    QWidget *emissao = m_ed->campo(QStringLiteral("DTEEMISSAO"));
+    QVERIFY(emissao);
+    emissao->setFocus();
+    digita(emissao, QStringLiteral("20/12/2026"));
+    QTest::keyClick(emissao, Qt::Key_F12);
+    QVERIFY(!m_ed->isVisible());
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT DTEFAT FROM %1 WHERE %2").arg(tabela, onde)).toDate(), QDate(2026, 12, 20));
+    QCOMPARE(Database::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(chave, tabela, onde)).toDate(), dataChave);
 }
 
 void TestEditaNFe::recusaLevaACaixaEmSuaAba_data()

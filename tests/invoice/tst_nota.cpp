@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 
@@ -19,7 +20,9 @@
 #include "editor_fixture.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TfmManLno.h"
+#include "invoice/PassosNota.h"
 #include "invoice/TfmManNot.h"
+#include "invoice/TfmManNt1.h"
 #include "notebase/TfrmIndicadores.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "lookup/TfmPsqEst.h"
@@ -172,6 +175,8 @@ private slots:
     void excluiUnicoItemIniciaNovo();
     void descricaoEObservacao();
     void desconto();
+    void despesaRateadaSemParcelaNegativa_data();
+    void despesaRateadaSemParcelaNegativa();
     void descontoModoRestrito();
     void pesquisasF1F2();
     void pesquisaF6PreencheSoGrupo();
@@ -740,6 +745,54 @@ void TestNota::desconto()
     QVERIFY(!ed->pnDscNot->isVisible());
     QCOMPARE(notaDec(notaValor(QStringLiteral("select DscNot from FatPed where NumRes = 1001"))), Decimal(10));
     QVERIFY(ed->isVisible());
+}
+
+void TestNota::despesaRateadaSemParcelaNegativa_data()
+{
+    QTest::addColumn<QString>("caixa");  // the box of the CFOP and transport step
+    QTest::addColumn<QString>("parcela"); // the item's share
+    QTest::addColumn<QString>("nfe");     // the same share as the NF-e sends it
+    QTest::newRow("frete") << QStringLiteral("EdTotFrt") << QStringLiteral("VFRPE2") << QStringLiteral("TOTFRT");
+    QTest::newRow("seguro") << QStringLiteral("EdTotSeg") << QStringLiteral("VSEPE2") << QStringLiteral("TOTSEG");
+    QTest::newRow("outras despesas") << QStringLiteral("EdTotDes") << QStringLiteral("VDAPE2") << QStringLiteral("TOTOUTDESP");
+}
+
+/// An amount typed in the transport step goes over the items by their value. With a small item
+/// last, the shares of the others rounded up (1,02 over 250,00, 137,70 and 86,42 and 1,00: 0,54,
+/// 0,30 and 0,19) passed the amount, and the last item took a share below zero.
+void TestNota::despesaRateadaSemParcelaNegativa()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, parcela);
+    QFETCH(QString, nfe);
+    TfmManNot *ed = abreNaGrade(1001);
+    QVERIFY(ed);
+    novoItem(ed, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
+    QCOMPARE(notaItens(1001), 4);
+    notaTecla(ed->EdCodGru, Qt::Key_Escape);
+    QCOMPARE(notaFoco(), static_cast<QWidget *>(ed->grPe2));
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *nt1 = qobject_cast<TfmManNt1 *>(d);
+        QVERIFY(nt1);
+        auto *valor = nt1->findChild<QLineEdit *>(caixa);
+        QVERIFY(valor);
+        QApplication::setActiveWindow(nt1);
+        valor->setFocus();
+        valor->selectAll();
+        QTest::keyClicks(valor, QStringLiteral("1,02"));
+        ModalRunner::enqueue([](QDialog *d2) { QTest::keyClick(d2, Qt::Key_Escape); });
+        QTest::keyClick(nt1, Qt::Key_F12);
+        nt1->reject();
+    });
+    QVERIFY(!PassosNota::Executa(*ed));
+    QCOMPARE(ModalRunner::pending(), 0);
+    for (const QString &coluna : {parcela, nfe}) {
+        QSqlQuery q = Database::exec(QStringLiteral("select min(%1), sum(%1), count(*) from FatPe2 where NumRes = 1001").arg(coluna));
+        QVERIFY(q.next());
+        QVERIFY2(!notaDec(q.value(0)).isNegative(), qPrintable(coluna + QStringLiteral(" ") + q.value(0).toString()));
+        QCOMPARE(notaDec(q.value(1)), Decimal::fromUnits(102, 2));
+        QCOMPARE(q.value(2).toInt(), 4);
+    }
 }
 
 void TestNota::descontoModoRestrito()

@@ -162,6 +162,10 @@ void TestCalculoNFe::rateio_data()
     QTest::newRow("um item leva tudo") << QStringList{"7.00"} << "12.34" << QStringList{"12.34"};
     QTest::newRow("total zero nada reparte") << QStringList{"0", "0"} << "50.00" << QStringList{"1.00", "1.00"};
     QTest::newRow("terços") << QStringList{"1.00", "1.00", "1.00"} << "0.10" << QStringList{"0.03", "0.03", "0.04"};
+    // Shares rounded up pass the amount before the last item (0.006 -> 0.01 three times over
+    // 0.02): the ones after take what is left, never below zero.
+    QTest::newRow("arredondadas para cima") << QStringList{"3.00", "3.00", "3.00", "1.00"} << "0.02"
+                                            << QStringList{"0.01", "0.01", "0.00", "0.00"};
 }
 
 void TestCalculoNFe::rateio()

@@ -251,7 +251,7 @@ void TestDadosNFe::planoDeGravacao_data()
                         << QStringList{"NOMNFE", "DTESDA", "ENDTRA", "TOTDSR", "INDIC_PRESENCA", "OB1FAT"};
     QTest::newRow("FG") << 1 << "FatGe2" << QStringList{"CODEMP", "NUMGER", "DTEGER", "SEQGE2"}
                         << QStringList{"VLUGE2", "TOTITE", "ALIQPIS", "CSTCOF", "CODDESONERACAO"} << "FatGer"
-                        << QStringList{"NOMENT", "DTESDA", "ENDTRA", "TOTDSR", "INDIC_PRESENCA", "OB1GER"};
+                        << QStringList{"NOMENT", "DTESDA", "ENDTRA", "TOTDESCINC", "INDIC_PRESENCA", "OB1GER"};
     QTest::newRow("LF") << 2 << "LojFa2" << QStringList{"ID_LOJFAT", "SEQPE2"}
                         << QStringList{"VLUPE2", "TOTPE2", "ALIQPIS", "CSTCOF"} << "LojFat"
                         << QStringList{"NOMCLI", "DTENFE", "ENDTRA", "TOTDESCINC", "INDIC_PRESENCA", "OB1FAT"};
