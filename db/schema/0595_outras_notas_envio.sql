@@ -80,9 +80,11 @@ BEGIN
     END
     ELSE IF (base <> 0) THEN
     BEGIN
-      f = ROUND(FRT * v / base, 2);
-      s = ROUND(SEG * v / base, 2);
-      o = ROUND(OUT_ * v / base, 2);
+      -- A share rounded up takes no more than is left: the cents that many small shares gain
+      -- by rounding would otherwise be taken back from the last item, below zero.
+      f = MINVALUE(ROUND(FRT * v / base, 2), MAXVALUE(FRT - af, 0));
+      s = MINVALUE(ROUND(SEG * v / base, 2), MAXVALUE(SEG - asg, 0));
+      o = MINVALUE(ROUND(OUT_ * v / base, 2), MAXVALUE(OUT_ - ao, 0));
     END
     ELSE
     BEGIN
