@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +105,8 @@ private slots:
     void rmaStockRestrictedCompany();
     void pendingRomaneios_data();
     void pendingRomaneios();
+    void longBrandCodeShownWhole_data();
+    void longBrandCodeShownWhole();
 
 private:
     void abre(const char *comando);
@@ -456,6 +459,58 @@ void TestRelatoriosRma::pendingRomaneios()
     const QString pdf = relatorios::textoPdf(arquivo);
     QVERIFY(pdf.contains("Relação de Romaneios Pendentes"));
     QVERIFY(pdf.contains(formatNumber(rmDec(q.value(1)).rounded(2), "###,###,##0.00")));
+}
+
+void TestRelatoriosRma::longBrandCodeShownWhole_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::newRow("por item") << "FAT02050501";
+    QTest::newRow("por cliente") << "FAT02050504";
+}
+
+// A brand numbered past the three digits it is padded to shows whole beside its name, and the
+// items of that brand do not stop the search.
+void TestRelatoriosRma::longBrandCodeShownWhole()
+{
+    QFETCH(QString, comando);
+    // An item the NF-e company's customers returned, moved to a brand of five digits.
+    QSqlQuery q = Database::exec(
+        "Select First 1 i.CodClp, i.CodGru, i.CodSub, i.CodPro, p.CodMrc From FatDv2 i"
+        " Join FatDev d On d.CodEmp = i.CodEmp and d.DteRes = i.DteRes and d.NumRes = i.NumRes"
+        " and d.SeqLib = i.SeqLib and d.SeqFat = i.SeqFat and d.SeqDev = i.SeqDev"
+        " Join EstPro p On p.CodClp = i.CodClp and p.CodGru = i.CodGru and p.CodSub = i.CodSub and p.CodPro = i.CodPro"
+        " Where i.CodEmp = 40 and d.SitDev = 'Devolvido' and d.AtuEst = 'Sim' and Coalesce(d.FlgDif, 'Nao') = 'Nao'"
+        " and i.UltQtd > 0");
+    QVERIFY2(q.next(), "the NF-e company has returned items");
+    const QVariantMap item{{"C", q.value(0)}, {"G", q.value(1)}, {"S", q.value(2)}, {"P", q.value(3)}};
+    const QVariant marcaAntes = q.value(4);
+    const QString onde = QStringLiteral(" Where CodClp = :C and CodGru = :G and CodSub = :S and CodPro = :P");
+    Database::exec("Insert Into EstMrc (CodMrc, NomMrc) Values (12345, 'MARCA LONGA')");
+    Database::exec("Update EstPro Set CodMrc = 12345" + onde, item);
+    auto deVolta = qScopeGuard([&] {
+        QVariantMap p = item;
+        p.insert("M", marcaAntes);
+        Database::exec("Update EstPro Set CodMrc = :M" + onde, p);
+        Database::exec("Delete From EstMrc Where CodMrc = 12345");
+    });
+    abre(comando.toLatin1().constData());
+    if (QTest::currentTestFailed())
+        return;
+    digita("EdPsqCodEmp", "40");
+    digita("EdCodClp", "");
+    digita("EdPsqDteres1", "01/01/2000");
+    digita("EdPsqDteres2", "31/12/2099");
+    Respostas::ok();
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    Query *c = m_fm->consulta;
+    QVERIFY(c->isActive());
+    const Field *marca = c->findField("MARCA");
+    QVERIFY(marca);
+    QStringList marcas;
+    for (int r = 0; r < c->recordCount(); ++r)
+        marcas << c->valueAt(r, marca->index()).toString().trimmed();
+    QVERIFY2(marcas.contains("12345-MARCA LONGA"), qPrintable(marcas.join(u'|')));
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosRma)
