@@ -252,34 +252,45 @@ void TestRelatoriosRma::periodRequired()
 
 void TestRelatoriosRma::itemCodesChecked_data()
 {
+    QTest::addColumn<QString>("comando");
     QTest::addColumn<QString>("caixa");
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<QString>("escrito"); // the code as the box shows it after leaving
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("classe desconhecida") << "EdCodClp" << "9" << "9" << "Classificação Informada não Encontrada.";
-    QTest::newRow("grupo completado") << "EdCodGru" << "1" << "001" << "";
-    QTest::newRow("grupo desconhecido") << "EdCodGru" << "987" << "987" << "Grupo Informado não Encontrado.";
-    QTest::newRow("subgrupo desconhecido") << "EdCodSub" << "9876" << "9876" << "SubGrupo Informado não Encontrado.";
-    QTest::newRow("item desconhecido") << "EdCodPro" << "77" << "00077" << "Item Informado não Encontrado.";
-    QTest::newRow("categoria desconhecida") << "EdCodCat" << "987" << "987" << "";
+    const QString itens = "FAT02050501", estoque = "FAT02050502", romaneios = "FAT02050503";
+    QTest::newRow("classe desconhecida") << itens << "EdCodClp" << "9" << "9" << "Classificação Informada não Encontrada.";
+    QTest::newRow("grupo completado") << itens << "EdCodGru" << "1" << "001" << "";
+    QTest::newRow("grupo desconhecido") << itens << "EdCodGru" << "987" << "987" << "Grupo Informado não Encontrado.";
+    QTest::newRow("subgrupo desconhecido") << itens << "EdCodSub" << "9876" << "9876" << "SubGrupo Informado não Encontrado.";
+    QTest::newRow("item desconhecido") << itens << "EdCodPro" << "77" << "00077" << "Item Informado não Encontrado.";
+    QTest::newRow("categoria desconhecida") << itens << "EdCodCat" << "987" << "987" << "";
+    // The RMA stock takes a class it does not know without a word; its other codes are checked.
+    QTest::newRow("estoque: classe desconhecida") << estoque << "EdCodClp" << "9" << "9" << "";
+    QTest::newRow("estoque: grupo desconhecido") << estoque << "EdCodGru" << "987" << "987" << "Grupo Informado não Encontrado.";
+    QTest::newRow("romaneios: classe desconhecida") << romaneios << "EdCodClp" << "9" << "9"
+                                                    << "Classificação Informada não Encontrada.";
 }
 
 void TestRelatoriosRma::itemCodesChecked()
 {
+    QFETCH(QString, comando);
     QFETCH(QString, caixa);
     QFETCH(QString, codigo);
     QFETCH(QString, escrito);
     QFETCH(QString, mensagem);
-    abre("FAT02050501");
+    abre(comando.toLatin1().constData());
     if (QTest::currentTestFailed())
         return;
-    if (!mensagem.isEmpty())
-        Respostas::ok();
+    // Answered either way, so a message where none is due fails the case instead of the run.
+    Respostas::ok();
     digita(caixa.toLatin1().constData(), codigo);
     auto *e = m_fm->findChild<QLineEdit *>(caixa);
     QCOMPARE(e->text(), escrito);
     if (mensagem.isEmpty()) {
         QVERIFY(Respostas::mostradas().isEmpty());
+        // A class not found shows no name.
+        if (caixa == "EdCodClp")
+            QCOMPARE(m_fm->EdNomClp->text(), QString());
     } else {
         QCOMPARE(Respostas::ultima().texto(), mensagem);
         QTRY_COMPARE(m_fm->focusWidget(), e);
