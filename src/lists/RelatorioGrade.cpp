@@ -352,7 +352,8 @@ QStringList linhasDoCabecalho(const RelatorioDeclarado &r, const FiltroRelatorio
             l << QStringLiteral("%1 : %2 a %3").arg(rotulo, texto, rgTextoDoFiltro(f, fs.at(i + 1)));
             continue;
         }
-        if (d.caixa == CaixaFiltro::Codigo)
+        // A code with the name its form shows beside it (a lookup box, or a box the form names).
+        if (d.caixa == CaixaFiltro::Codigo || f.nomes.contains(d.nome))
             l << QStringLiteral("%1 : %2 - %3").arg(rotulo, texto, f.nomes.value(d.nome));
         else
             l << QStringLiteral("%1 : %2").arg(rotulo, texto);

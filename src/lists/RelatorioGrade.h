@@ -154,7 +154,8 @@ struct FiltroRelatorio
 {
     ValoresFiltro valores; ///< by filter name, as the boxes held them
     ValoresFiltro opcoes;  ///< option filters (CaixaFiltro::Opcao): a blank value filters nothing
-    /// The name beside each code box ("CODCLI": "CLIENTE PAULISTA LTDA"), for the printed header.
+    /// The name beside each code box ("CODCLI": "CLIENTE PAULISTA LTDA"), for the printed header;
+    /// a box of another kind that the form names here prints its name too ("CODGRU": "FERRAGENS").
     QHash<QString, QString> nomes;
     /// What an option filter showed ("Todos"), for the printed header; its value when absent.
     QHash<QString, QString> textos;

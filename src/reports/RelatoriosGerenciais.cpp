@@ -241,6 +241,7 @@ RelatorioDeclarado rgOutras(bool canceladas)
         r.nomeArquivo = QStringLiteral("FatR05");
     }
     r.nomeComData = true;
+    r.rotulosNoCabecalho.insert(QStringLiteral("CODPFA"), QStringLiteral("Padrão de Faturamento"));
     d.chave = QStringList{"FatGer.CodEmp", "FatGer.DteGer", "FatGer.NumGer"};
     d.colunasNome = 3;
     r.ordem = QStringLiteral("NRONFS");

@@ -178,6 +178,9 @@ void TfmRelatorioGerencial::completaFiltro(FiltroRelatorio &f) const
         if (!tgTemDigito(f.valores.value(nome).toString()))
             ErroNoCampo(QString::fromUtf8(mensagens[i]), caixa(nome));
     }
+    // The pattern's name beside its code in the printed header.
+    if (EdPsqNomPfa)
+        f.nomes.insert(m_extras.padrao.filtro, EdPsqNomPfa->text().trimmed());
     for (const RelatoriosGerenciais::ListaOpcoes &l : m_extras.listas) {
         const QString texto = m_listas.value(l.objeto)->currentText().trimmed();
         f.textos.insert(l.filtro, texto);

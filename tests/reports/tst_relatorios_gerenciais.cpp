@@ -296,6 +296,8 @@ private slots:
     void previewGivesTheFocusBack();
     void exportProposesItsName_data();
     void exportProposesItsName();
+    void printedPatternWithItsName_data();
+    void printedPatternWithItsName();
 
 private:
     /// A world of its own, made of \a mundo (the class's database is made again when the guard
@@ -1320,6 +1322,36 @@ void TestRelatoriosGerenciais::exportProposesItsName()
     }
     QCOMPARE(proposto, esperado);
     QVERIFY(QFileInfo(dir.filePath(esperado)).size() > 0);
+}
+
+void TestRelatoriosGerenciais::printedPatternWithItsName_data()
+{
+    QTest::addColumn<R>("relatorio");
+    QTest::addColumn<Caixas>("caixas");
+    QTest::addColumn<QString>("linha");
+    QTest::newRow("outras emitidas") << R::OutrasEmitidas << Caixas{{"EdPsqTipPfa", "Saida"}}
+                                     << "Padrão de Faturamento : 5949 - OUTRA SAIDA";
+    QTest::newRow("outras canceladas, entrada") << R::OutrasCanceladas << Caixas{{"EdPsqTipPfa", "Entrada"}}
+                                                << "Padrão de Faturamento : 5949 - OUTRA ENTRADA COM O MESMO CODIGO";
+    QTest::newRow("itens") << R::ItensFaturados
+                           << Caixas{{"EdPsqDteFt1", "01/01/2026"}, {"EdPsqDteFt2", "31/03/2026"}}
+                           << "Padrão de Faturamento : 5949 - OUTRA SAIDA";
+}
+
+// The printed header names the billing pattern of the search with its description, as the box
+// beside the code showed it.
+void TestRelatoriosGerenciais::printedPatternWithItsName()
+{
+    QFETCH(R, relatorio);
+    QFETCH(Caixas, caixas);
+    QFETCH(QString, linha);
+    abre(relatorio);
+    preenche(m_fm, caixas);
+    relatorios::digita(m_fm, "EdPsqCodPfa", QStringLiteral("5949"), true);
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    const QStringList textos = relatorios::textosDocumento(m_fm->documento());
+    QVERIFY2(textos.contains(linha), qPrintable(textos.filter(QStringLiteral("Padr")).join(u'|')));
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosGerenciais)

@@ -107,6 +107,8 @@ private slots:
     void pendingRomaneios();
     void longBrandCodeShownWhole_data();
     void longBrandCodeShownWhole();
+    void printedHeaderNamesTheCodes_data();
+    void printedHeaderNamesTheCodes();
 
 private:
     void abre(const char *comando);
@@ -522,6 +524,43 @@ void TestRelatoriosRma::longBrandCodeShownWhole()
     for (int r = 0; r < c->recordCount(); ++r)
         marcas << c->valueAt(r, marca->index()).toString().trimmed();
     QVERIFY2(marcas.contains("12345-MARCA LONGA"), qPrintable(marcas.join(u'|')));
+}
+
+void TestRelatoriosRma::printedHeaderNamesTheCodes_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("linha");
+    QTest::newRow("devolvidos: grupo") << "FAT02050501" << "EdCodGru" << "1" << "Grupo : 001 - FERRAGENS";
+    QTest::newRow("devolvidos: item") << "FAT02050501" << "EdCodPro" << "" << "Item :  - ";
+    QTest::newRow("estoque: grupo") << "FAT02050502" << "EdCodGru" << "1" << "Grupo : 001 - FERRAGENS";
+    QTest::newRow("romaneios: fornecedor") << "FAT02050503" << "EdCodFor" << "1" << "Fornecedor : 1 - VALE DO ACO";
+}
+
+// The printed header gives each item code and the supplier with the name shown beside it; an
+// empty one still has its line.
+void TestRelatoriosRma::printedHeaderNamesTheCodes()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, caixa);
+    QFETCH(QString, codigo);
+    QFETCH(QString, linha);
+    abre(comando.toLatin1().constData());
+    if (QTest::currentTestFailed())
+        return;
+    if (comando == "FAT02050501") {
+        digita("EdPsqDteres1", "01/01/2000");
+        digita("EdPsqDteres2", "31/12/2099");
+    } else if (comando == "FAT02050502") {
+        digita("EdPsqCodEmp", "1");
+    }
+    digita(caixa.toLatin1().constData(), codigo);
+    Respostas::ok();
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    const QStringList textos = relatorios::textosDocumento(m_fm->documento());
+    QVERIFY2(textos.contains(linha), qPrintable(textos.join(u'|')));
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosRma)
