@@ -503,7 +503,7 @@ QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato, co
     QString nome = r.nomeArquivo.isEmpty() ? r.janela : r.nomeArquivo;
     if (r.nomeComData) {
         nome += (abertura.isValid() ? abertura : QDate::currentDate()).toString(QStringLiteral("ddMMyyyy"));
-        if (formato == GridExport::Format::Xml)
+        if (formato == GridExport::Format::Xml && !r.xmlComoEscrito)
             nome = nome.toUpper();
     }
     switch (formato) {

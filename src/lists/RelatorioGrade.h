@@ -98,6 +98,8 @@ struct RelatorioDeclarado
     /// The proposed name is `nomeArquivo` followed by the day the form was opened (ddMMyyyy),
     /// in upper case for XML ("FatR0412082024.xls", "FATR0412082024.xml").
     bool nomeComData = false;
+    /// With the day: the XML name keeps the prefix as written ("EstR0212082024.xml").
+    bool xmlComoEscrito = false;
     /// The grid's pop-up menu offers "Colunas..." (the column chooser).
     bool colunasNoMenu = true;
     /// What a row is, one and many ("item", "itens"): the group lines and the counts.

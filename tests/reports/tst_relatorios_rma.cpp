@@ -1,5 +1,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPointer>
@@ -109,6 +111,8 @@ private slots:
     void longBrandCodeShownWhole();
     void printedHeaderNamesTheCodes_data();
     void printedHeaderNamesTheCodes();
+    void exportProposesItsName_data();
+    void exportProposesItsName();
 
 private:
     void abre(const char *comando);
@@ -561,6 +565,56 @@ void TestRelatoriosRma::printedHeaderNamesTheCodes()
     QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
     const QStringList textos = relatorios::textosDocumento(m_fm->documento());
     QVERIFY2(textos.contains(linha), qPrintable(textos.join(u'|')));
+}
+
+void TestRelatoriosRma::exportProposesItsName_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QString>("esperado"); // %1: the day the report was opened
+    const int html = int(GridExport::Format::Html), xml = int(GridExport::Format::Xml);
+    QTest::newRow("devolvidos xml") << "FAT02050501" << xml << "Curva ABC de Itens.xml";
+    QTest::newRow("por cliente html") << "FAT02050504" << html << "Curva ABC de Itens.htm";
+    QTest::newRow("estoque html") << "FAT02050502" << html << "EstR02%1.htm";
+    QTest::newRow("estoque xml") << "FAT02050502" << xml << "EstR02%1.xml";
+    QTest::newRow("romaneios xml") << "FAT02050503" << xml << "Relação de Itens Comprados no Periodo.xml";
+}
+
+// The grid's pop-up menu exports to the file the clerk accepts in the save dialog, which proposes
+// the report's name; the RMA stock's prefix with the day it was opened, the same for every format.
+void TestRelatoriosRma::exportProposesItsName()
+{
+    QFETCH(QString, comando);
+    QFETCH(int, formato);
+    QFETCH(QString, esperado);
+    abre(comando.toLatin1().constData());
+    if (QTest::currentTestFailed())
+        return;
+    if (comando == "FAT02050502") {
+        digita("EdPsqCodEmp", "1");
+    } else if (comando != "FAT02050503") {
+        digita("EdPsqDteres1", "01/01/2000");
+        digita("EdPsqDteres2", "31/12/2099");
+    }
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    if (esperado.contains("%1"))
+        esperado = esperado.arg(m_fm->abertura().toString("ddMMyyyy"));
+    QTemporaryDir dir;
+    QString proposto;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *fd = qobject_cast<QFileDialog *>(d);
+        QVERIFY(fd);
+        proposto = fd->selectedFiles().isEmpty() ? QString() : QFileInfo(fd->selectedFiles().constFirst()).fileName();
+        fd->selectFile(dir.filePath(proposto));
+        d->accept();
+    });
+    if (GridExport::Format(formato) == GridExport::Format::Html)
+        m_fm->HTMLClick();
+    else
+        m_fm->XMLClick();
+    QCOMPARE(proposto, esperado);
+    QVERIFY(QFileInfo(dir.filePath(esperado)).size() > 0);
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosRma)
