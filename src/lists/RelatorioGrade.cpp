@@ -352,7 +352,8 @@ QStringList linhasDoCabecalho(const RelatorioDeclarado &r, const FiltroRelatorio
             l << QStringLiteral("%1 : %2 a %3").arg(rotulo, texto, rgTextoDoFiltro(f, fs.at(i + 1)));
             continue;
         }
-        if (d.caixa == CaixaFiltro::Codigo)
+        // A code with the name its form shows beside it (a lookup box, or a box the form names).
+        if (d.caixa == CaixaFiltro::Codigo || f.nomes.contains(d.nome))
             l << QStringLiteral("%1 : %2 - %3").arg(rotulo, texto, f.nomes.value(d.nome));
         else
             l << QStringLiteral("%1 : %2").arg(rotulo, texto);
@@ -502,7 +503,7 @@ QString nomeProposto(const RelatorioDeclarado &r, GridExport::Format formato, co
     QString nome = r.nomeArquivo.isEmpty() ? r.janela : r.nomeArquivo;
     if (r.nomeComData) {
         nome += (abertura.isValid() ? abertura : QDate::currentDate()).toString(QStringLiteral("ddMMyyyy"));
-        if (formato == GridExport::Format::Xml)
+        if (formato == GridExport::Format::Xml && !r.xmlComoEscrito)
             nome = nome.toUpper();
     }
     switch (formato) {

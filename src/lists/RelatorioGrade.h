@@ -98,6 +98,8 @@ struct RelatorioDeclarado
     /// The proposed name is `nomeArquivo` followed by the day the form was opened (ddMMyyyy),
     /// in upper case for XML ("FatR0412082024.xls", "FATR0412082024.xml").
     bool nomeComData = false;
+    /// With the day: the XML name keeps the prefix as written ("EstR0212082024.xml").
+    bool xmlComoEscrito = false;
     /// The grid's pop-up menu offers "Colunas..." (the column chooser).
     bool colunasNoMenu = true;
     /// What a row is, one and many ("item", "itens"): the group lines and the counts.
@@ -154,7 +156,8 @@ struct FiltroRelatorio
 {
     ValoresFiltro valores; ///< by filter name, as the boxes held them
     ValoresFiltro opcoes;  ///< option filters (CaixaFiltro::Opcao): a blank value filters nothing
-    /// The name beside each code box ("CODCLI": "CLIENTE PAULISTA LTDA"), for the printed header.
+    /// The name beside each code box ("CODCLI": "CLIENTE PAULISTA LTDA"), for the printed header;
+    /// a box of another kind that the form names here prints its name too ("CODGRU": "FERRAGENS").
     QHash<QString, QString> nomes;
     /// What an option filter showed ("Todos"), for the printed header; its value when absent.
     QHash<QString, QString> textos;

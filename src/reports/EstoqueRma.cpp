@@ -63,6 +63,7 @@ RelatorioDeclarado erDeclara()
     rel.somas = QStringList{"TOTAL"};
     rel.nomeArquivo = QStringLiteral("EstR02");
     rel.nomeComData = true;
+    rel.xmlComoEscrito = true;
     rel.colunasNoMenu = false;
     rel.f5Imprime = false;
     rel.unidade = QStringLiteral("item");

@@ -72,7 +72,7 @@ RelatorioDeclarado idDeclara(Variante v)
                                         " Coalesce(CmpR16.CodSub, '') || '.' || Coalesce(CmpR16.CodPro, '')");
     const ColunaDeclarada marca{"MARCA", "Marca", 24,
                                 "Case When EstPro.CodMrc is null Then Cast('' as VarChar(100)) Else"
-                                " Lpad(Cast(EstPro.CodMrc as VarChar(3)), 3, '0') || '-' || Coalesce(Trim(EstMrc.NomMrc), '')"
+                                " IntStrZeros(EstPro.CodMrc, 3) || '-' || Coalesce(Trim(EstMrc.NomMrc), '')"
                                 " End as Marca",
                                 {}};
     const QString formatoQtd = v == Variante::PorCliente ? kIdQuantidade : QString();
@@ -80,7 +80,7 @@ RelatorioDeclarado idDeclara(Variante v)
         rel.lista.colunas << ColunaDeclarada{"CODITE", "Código do Item", 16, item + QStringLiteral(" as CodIte"), {}};
     } else {
         rel.lista.colunas << ColunaDeclarada{"CLIENTE", "Cliente", 30,
-                                             "Lpad(Cast(CmpR16.CodCli as VarChar(5)), 5, '0') || '-' ||"
+                                             "NullIf(IntStrZeros(CmpR16.CodCli, 5), '') || '-' ||"
                                              " Coalesce(Trim(FinCli.NomCli), '') as Cliente",
                                              {}}
                           << ColunaDeclarada{"CODPRO", "Código do Item", 8, "CmpR16.CodPro", {}};

@@ -1,6 +1,5 @@
 #include "reports/RelatoriosGerenciais.h"
 
-#include <QDate>
 #include <QVariantMap>
 
 #include "platform/db/Database.h"
@@ -63,8 +62,6 @@ void rgPagina(RelatorioDeclarado &r, bool paisagem)
     r.pagina.margins = QMarginsF(12.7, 12.7, paisagem ? 13.2 : 12.7, 12.7);
 }
 
-QString rgData8(const QDate &d) { return d.toString(QStringLiteral("ddMMyyyy")); }
-
 // ---------------------------------------------------------------- commercial notes
 
 RelatorioDeclarado rgResumoSaidas(bool nfe)
@@ -118,7 +115,7 @@ RelatorioDeclarado rgResumoSaidas(bool nfe)
     return r;
 }
 
-RelatorioDeclarado rgResumoCanceladas(const QDate &abertura)
+RelatorioDeclarado rgResumoCanceladas()
 {
     // The cancellation date and user of whichever road cancelled the note: the cancellation's own
     // columns, else the NF-e cancellation's reply date; a denied NF-e, the user who sent it.
@@ -163,7 +160,8 @@ RelatorioDeclarado rgResumoCanceladas(const QDate &abertura)
     r.somas = QStringList{"TOTLIB", "TOTGER", "TOTICM", "TOTIPI"};
     r.ordem = QStringLiteral("NRONFS");
     rgPagina(r, true);
-    r.nomeArquivo = QStringLiteral("FatR01") + rgData8(abertura);
+    r.nomeArquivo = QStringLiteral("FatR01");
+    r.nomeComData = true;
     r.unidade = QStringLiteral("nota");
     r.unidades = QStringLiteral("notas");
     r.nomeConsulta = QStringLiteral("FatPed");
@@ -191,7 +189,7 @@ QVector<FiltroDeclarado> rgFiltrosOutras(bool canceladas)
     return f;
 }
 
-RelatorioDeclarado rgOutras(bool canceladas, const QDate &abertura)
+RelatorioDeclarado rgOutras(bool canceladas)
 {
     RelatorioDeclarado r;
     ListaDeclarada &d = r.lista;
@@ -214,7 +212,7 @@ RelatorioDeclarado rgOutras(bool canceladas, const QDate &abertura)
         r.janela = QStringLiteral("Resumo de Outros Tipos de Notas Emitidas (Sintetico)");
         r.tituloLinhas = QStringLiteral("Notas Selecionadas");
         r.somas = QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI", "TOTPIS", "TOTCOF"};
-        r.nomeArquivo = QStringLiteral("FatR04") + rgData8(abertura);
+        r.nomeArquivo = QStringLiteral("FatR04");
     } else {
         d.colunas = {
             {"NRONFS", "No. Nota", 8, "FatGer.NroNfs", {}},
@@ -240,8 +238,10 @@ RelatorioDeclarado rgOutras(bool canceladas, const QDate &abertura)
         r.janela = QStringLiteral("Resumo de Outros Tipos de Notas Canceladas (Sintetico)");
         r.tituloLinhas = QStringLiteral("Notas Selecionadas");
         r.somas = QStringList{"TOTGER", "TOTICM", "TOTIPI"};
-        r.nomeArquivo = QStringLiteral("FatR05") + rgData8(abertura);
+        r.nomeArquivo = QStringLiteral("FatR05");
     }
+    r.nomeComData = true;
+    r.rotulosNoCabecalho.insert(QStringLiteral("CODPFA"), QStringLiteral("Padrão de Faturamento"));
     d.chave = QStringList{"FatGer.CodEmp", "FatGer.DteGer", "FatGer.NumGer"};
     d.colunasNome = 3;
     r.ordem = QStringLiteral("NRONFS");
@@ -294,7 +294,7 @@ RelatorioDeclarado rgItensFaturados()
     return r;
 }
 
-RelatorioDeclarado rgPedidosFaturados(const QDate &abertura)
+RelatorioDeclarado rgPedidosFaturados()
 {
     RelatorioDeclarado r;
     ListaDeclarada &d = r.lista;
@@ -331,7 +331,8 @@ RelatorioDeclarado rgPedidosFaturados(const QDate &abertura)
     r.somas = QStringList{"TOTGER"};
     r.ordem = QStringLiteral("NUMRES");
     rgPagina(r, false);
-    r.nomeArquivo = QStringLiteral("FatR01") + rgData8(abertura);
+    r.nomeArquivo = QStringLiteral("FatR01");
+    r.nomeComData = true;
     r.unidade = QStringLiteral("pedido");
     r.unidades = QStringLiteral("pedidos");
     r.nomeConsulta = QStringLiteral("FatPed");
@@ -524,21 +525,21 @@ QStringList tiposOperacaoDevolucao()
             QStringLiteral("Remessas"), QStringLiteral("Transferencias"), QStringLiteral("Outros")};
 }
 
-RelatorioDeclarado declaracao(Relatorio r, bool empresaNFe, const QDate &abertura)
+RelatorioDeclarado declaracao(Relatorio r, bool empresaNFe)
 {
     switch (r) {
     case Relatorio::ResumoSaidas:
         return rgResumoSaidas(empresaNFe);
     case Relatorio::ResumoCanceladas:
-        return rgResumoCanceladas(abertura);
+        return rgResumoCanceladas();
     case Relatorio::OutrasEmitidas:
-        return rgOutras(false, abertura);
+        return rgOutras(false);
     case Relatorio::OutrasCanceladas:
-        return rgOutras(true, abertura);
+        return rgOutras(true);
     case Relatorio::ItensFaturados:
         return rgItensFaturados();
     case Relatorio::PedidosFaturados:
-        return rgPedidosFaturados(abertura);
+        return rgPedidosFaturados();
     case Relatorio::DevolucoesPedidos:
         return rgDevolucoesPedidos();
     case Relatorio::DevolucoesAcertos:

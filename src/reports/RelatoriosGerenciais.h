@@ -77,9 +77,9 @@ struct Extras
 };
 
 /// The declaration of a report. `empresaNFe`: the logged company issues NF-e (the issued notes of
-/// the commercial summary are then those sent, otherwise those printed). `abertura` dates the
-/// proposed names of the exported files of the reports that carry it.
-RelatorioDeclarado declaracao(Relatorio r, bool empresaNFe = false, const QDate &abertura = QDate::currentDate());
+/// the commercial summary are then those sent, otherwise those printed). The reports whose
+/// exported files are named by a prefix take the day the form was opened after it.
+RelatorioDeclarado declaracao(Relatorio r, bool empresaNFe = false);
 Extras extras(Relatorio r);
 
 /// The operation kinds of the pick lists.

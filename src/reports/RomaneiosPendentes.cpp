@@ -25,7 +25,7 @@ RelatorioDeclarado rpDeclara()
     rel.colunaEmpresa = QStringLiteral("CmpNf2.CodEmp");
     rel.lista.colunas = {
         {"APEFOR", "Fornecedor", 24,
-         "Lpad(Cast(CmpNfs.CodFor as VarChar(5)), 5, '0') || '-' || Coalesce(Trim(FinFor.ApeFor), '') as ApeFor", {}},
+         "NullIf(IntStrZeros(CmpNfs.CodFor, 5), '') || '-' || Coalesce(Trim(FinFor.ApeFor), '') as ApeFor", {}},
         {"NUMPED", "No. Romaneio", 8, "CmpNf2.SeqNfs as NumPed", {}},
         {"DTEPED", "Emissão", 10, "CmpNfs.DteFat as DtePed", {}},
         {"NRONFS", "No. Doc. Fiscal", 8, "CmpNfs.NroNfs", {}},

@@ -13,6 +13,8 @@
 TfmCmpR16::TfmCmpR16(QWidget *parent) : TfmRelatorioItens(EstoqueRma::declaracao(), parent)
 {
     setObjectName(QStringLiteral("TfmCmpR16"));
+    // The stock of a class not registered is still asked for by its code.
+    m_recusaClasse = false;
     auto *grupo = new QGroupBox(QStringLiteral(" Valorizar Por "), bSelecionar->parentWidget());
     grupo->setObjectName(QStringLiteral("gbValor"));
     auto *grade = new QGridLayout(grupo);

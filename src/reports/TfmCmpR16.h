@@ -6,8 +6,8 @@ class QButtonGroup;
 
 /// "Relação Geral de Estoque - RMA" (FAT02050502): the items held in RMA of one company
 /// (EstoqueRma::declaracao). Its own part: the company required ("Campo de Preenchimento
-/// Obrigatorio não Informado. Empresa."), " Valorizar Por " (taken at the next search) and the
-/// rows grouped by company.
+/// Obrigatorio não Informado. Empresa."), " Valorizar Por " (taken at the next search), a class
+/// not found shown without a name and no message, and the rows grouped by company.
 class TfmCmpR16 : public TfmRelatorioItens
 {
     Q_OBJECT

@@ -64,7 +64,7 @@ bool tgTemDigito(const QString &t)
 } // namespace
 
 TfmRelatorioGerencial::TfmRelatorioGerencial(Relatorio relatorio, QWidget *parent)
-    : TfmRelatorioGrade(RelatoriosGerenciais::declaracao(relatorio, tgEmpresaNFe(), QDate::currentDate()), parent),
+    : TfmRelatorioGrade(RelatoriosGerenciais::declaracao(relatorio, tgEmpresaNFe()), parent),
       m_relatorio(relatorio), m_extras(RelatoriosGerenciais::extras(relatorio))
 {
     setObjectName(tgNomeObjeto(relatorio));
@@ -165,7 +165,7 @@ void TfmRelatorioGerencial::antesDaPesquisa()
 {
     // What counts as issued follows how the company logged now issues its notes (printed on
     // paper, sent as NF-e): another login may have come in since the form opened.
-    defineOrigem(RelatoriosGerenciais::declaracao(m_relatorio, tgEmpresaNFe(), abertura()).lista.origem);
+    defineOrigem(RelatoriosGerenciais::declaracao(m_relatorio, tgEmpresaNFe()).lista.origem);
 }
 
 void TfmRelatorioGerencial::completaFiltro(FiltroRelatorio &f) const
@@ -178,6 +178,9 @@ void TfmRelatorioGerencial::completaFiltro(FiltroRelatorio &f) const
         if (!tgTemDigito(f.valores.value(nome).toString()))
             ErroNoCampo(QString::fromUtf8(mensagens[i]), caixa(nome));
     }
+    // The pattern's name beside its code in the printed header.
+    if (EdPsqNomPfa)
+        f.nomes.insert(m_extras.padrao.filtro, EdPsqNomPfa->text().trimmed());
     for (const RelatoriosGerenciais::ListaOpcoes &l : m_extras.listas) {
         const QString texto = m_listas.value(l.objeto)->currentText().trimmed();
         f.textos.insert(l.filtro, texto);

@@ -115,7 +115,7 @@ void TfmRelatorioItens::EdCodClpExit()
         return;
     }
     const QVariant nome = riNome(QStringLiteral("Select NomClp From EstClp Where CodClp = :C"), {{"C", clp}});
-    if (nome.isNull())
+    if (nome.isNull() && m_recusaClasse)
         ErroNoCampo(QStringLiteral("Classificação Informada não Encontrada."), EdCodClp);
     EdNomClp->setText(nome.toString().trimmed());
 }

@@ -40,6 +40,9 @@ public:
 protected:
     /// The names beside the codes, for the printed header.
     void completaFiltro(FiltroRelatorio &f) const override;
+    /// A class not found is refused on leaving its code; without it, its name box only shows
+    /// nothing and the typed class still filters.
+    bool m_recusaClasse = true;
 
 private:
     QLineEdit *nomeAoLado(QLineEdit *codigo, const char *objeto);

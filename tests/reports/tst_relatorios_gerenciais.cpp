@@ -1,6 +1,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -292,6 +294,10 @@ private slots:
     void printedPeriodCaption();
     void previewGivesTheFocusBack_data();
     void previewGivesTheFocusBack();
+    void exportProposesItsName_data();
+    void exportProposesItsName();
+    void printedPatternWithItsName_data();
+    void printedPatternWithItsName();
 
 private:
     /// A world of its own, made of \a mundo (the class's database is made again when the guard
@@ -1261,6 +1267,91 @@ void TestRelatoriosGerenciais::previewGivesTheFocusBack()
     QVERIFY(previu);
     // The window's own focus (offscreen, no window is active again once the preview is gone).
     QCOMPARE(m_fm->focusWidget() ? m_fm->focusWidget()->objectName() : QString(), foco);
+}
+
+void TestRelatoriosGerenciais::exportProposesItsName_data()
+{
+    QTest::addColumn<R>("relatorio");
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QString>("esperado"); // %1: the day the report was opened
+    const int html = int(GridExport::Format::Html), planilha = int(GridExport::Format::Xlsx),
+              xml = int(GridExport::Format::Xml);
+    QTest::newRow("canceladas html") << R::ResumoCanceladas << html << "FatR01%1.htm";
+    QTest::newRow("canceladas xml") << R::ResumoCanceladas << xml << "FATR01%1.xml";
+    QTest::newRow("outras emitidas planilha") << R::OutrasEmitidas << planilha << "FatR04%1.xlsx";
+    QTest::newRow("outras emitidas xml") << R::OutrasEmitidas << xml << "FATR04%1.xml";
+    QTest::newRow("outras canceladas xml") << R::OutrasCanceladas << xml << "FATR05%1.xml";
+    QTest::newRow("pedidos xml") << R::PedidosFaturados << xml << "FATR01%1.xml";
+    QTest::newRow("saidas xml") << R::ResumoSaidas << xml << "Resumo de Notas de Saidas - Sintetico.xml";
+    QTest::newRow("devolucoes html") << R::DevolucoesPedidos << html
+                                     << "Devoluções de Pedidos Realizadas no Periodo.htm";
+}
+
+// The grid's pop-up menu exports to the file the clerk accepts in the save dialog, which proposes
+// the report's name: a prefix with the day the report was opened (upper case for XML), or its
+// title.
+void TestRelatoriosGerenciais::exportProposesItsName()
+{
+    QFETCH(R, relatorio);
+    QFETCH(int, formato);
+    QFETCH(QString, esperado);
+    abre(relatorio);
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    if (esperado.contains("%1"))
+        esperado = esperado.arg(m_fm->abertura().toString("ddMMyyyy"));
+    QTemporaryDir dir;
+    QString proposto;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *fd = qobject_cast<QFileDialog *>(d);
+        QVERIFY(fd);
+        proposto = fd->selectedFiles().isEmpty() ? QString() : QFileInfo(fd->selectedFiles().constFirst()).fileName();
+        fd->selectFile(dir.filePath(proposto));
+        d->accept();
+    });
+    switch (GridExport::Format(formato)) {
+    case GridExport::Format::Html:
+        m_fm->HTMLClick();
+        break;
+    case GridExport::Format::Xlsx:
+        m_fm->ExcelClick();
+        break;
+    case GridExport::Format::Xml:
+        m_fm->XMLClick();
+        break;
+    }
+    QCOMPARE(proposto, esperado);
+    QVERIFY(QFileInfo(dir.filePath(esperado)).size() > 0);
+}
+
+void TestRelatoriosGerenciais::printedPatternWithItsName_data()
+{
+    QTest::addColumn<R>("relatorio");
+    QTest::addColumn<Caixas>("caixas");
+    QTest::addColumn<QString>("linha");
+    QTest::newRow("outras emitidas") << R::OutrasEmitidas << Caixas{{"EdPsqTipPfa", "Saida"}}
+                                     << "Padrão de Faturamento : 5949 - OUTRA SAIDA";
+    QTest::newRow("outras canceladas, entrada") << R::OutrasCanceladas << Caixas{{"EdPsqTipPfa", "Entrada"}}
+                                                << "Padrão de Faturamento : 5949 - OUTRA ENTRADA COM O MESMO CODIGO";
+    QTest::newRow("itens") << R::ItensFaturados
+                           << Caixas{{"EdPsqDteFt1", "01/01/2026"}, {"EdPsqDteFt2", "31/03/2026"}}
+                           << "Padrão de Faturamento : 5949 - OUTRA SAIDA";
+}
+
+// The printed header names the billing pattern of the search with its description, as the box
+// beside the code showed it.
+void TestRelatoriosGerenciais::printedPatternWithItsName()
+{
+    QFETCH(R, relatorio);
+    QFETCH(Caixas, caixas);
+    QFETCH(QString, linha);
+    abre(relatorio);
+    preenche(m_fm, caixas);
+    relatorios::digita(m_fm, "EdPsqCodPfa", QStringLiteral("5949"), true);
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    const QStringList textos = relatorios::textosDocumento(m_fm->documento());
+    QVERIFY2(textos.contains(linha), qPrintable(textos.filter(QStringLiteral("Padr")).join(u'|')));
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosGerenciais)

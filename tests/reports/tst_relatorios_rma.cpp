@@ -1,9 +1,12 @@
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +107,12 @@ private slots:
     void rmaStockRestrictedCompany();
     void pendingRomaneios_data();
     void pendingRomaneios();
+    void longBrandCodeShownWhole_data();
+    void longBrandCodeShownWhole();
+    void printedHeaderNamesTheCodes_data();
+    void printedHeaderNamesTheCodes();
+    void exportProposesItsName_data();
+    void exportProposesItsName();
 
 private:
     void abre(const char *comando);
@@ -249,34 +258,45 @@ void TestRelatoriosRma::periodRequired()
 
 void TestRelatoriosRma::itemCodesChecked_data()
 {
+    QTest::addColumn<QString>("comando");
     QTest::addColumn<QString>("caixa");
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<QString>("escrito"); // the code as the box shows it after leaving
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("classe desconhecida") << "EdCodClp" << "9" << "9" << "Classificação Informada não Encontrada.";
-    QTest::newRow("grupo completado") << "EdCodGru" << "1" << "001" << "";
-    QTest::newRow("grupo desconhecido") << "EdCodGru" << "987" << "987" << "Grupo Informado não Encontrado.";
-    QTest::newRow("subgrupo desconhecido") << "EdCodSub" << "9876" << "9876" << "SubGrupo Informado não Encontrado.";
-    QTest::newRow("item desconhecido") << "EdCodPro" << "77" << "00077" << "Item Informado não Encontrado.";
-    QTest::newRow("categoria desconhecida") << "EdCodCat" << "987" << "987" << "";
+    const QString itens = "FAT02050501", estoque = "FAT02050502", romaneios = "FAT02050503";
+    QTest::newRow("classe desconhecida") << itens << "EdCodClp" << "9" << "9" << "Classificação Informada não Encontrada.";
+    QTest::newRow("grupo completado") << itens << "EdCodGru" << "1" << "001" << "";
+    QTest::newRow("grupo desconhecido") << itens << "EdCodGru" << "987" << "987" << "Grupo Informado não Encontrado.";
+    QTest::newRow("subgrupo desconhecido") << itens << "EdCodSub" << "9876" << "9876" << "SubGrupo Informado não Encontrado.";
+    QTest::newRow("item desconhecido") << itens << "EdCodPro" << "77" << "00077" << "Item Informado não Encontrado.";
+    QTest::newRow("categoria desconhecida") << itens << "EdCodCat" << "987" << "987" << "";
+    // The RMA stock takes a class it does not know without a word; its other codes are checked.
+    QTest::newRow("estoque: classe desconhecida") << estoque << "EdCodClp" << "9" << "9" << "";
+    QTest::newRow("estoque: grupo desconhecido") << estoque << "EdCodGru" << "987" << "987" << "Grupo Informado não Encontrado.";
+    QTest::newRow("romaneios: classe desconhecida") << romaneios << "EdCodClp" << "9" << "9"
+                                                    << "Classificação Informada não Encontrada.";
 }
 
 void TestRelatoriosRma::itemCodesChecked()
 {
+    QFETCH(QString, comando);
     QFETCH(QString, caixa);
     QFETCH(QString, codigo);
     QFETCH(QString, escrito);
     QFETCH(QString, mensagem);
-    abre("FAT02050501");
+    abre(comando.toLatin1().constData());
     if (QTest::currentTestFailed())
         return;
-    if (!mensagem.isEmpty())
-        Respostas::ok();
+    // Answered either way, so a message where none is due fails the case instead of the run.
+    Respostas::ok();
     digita(caixa.toLatin1().constData(), codigo);
     auto *e = m_fm->findChild<QLineEdit *>(caixa);
     QCOMPARE(e->text(), escrito);
     if (mensagem.isEmpty()) {
         QVERIFY(Respostas::mostradas().isEmpty());
+        // A class not found shows no name.
+        if (caixa == "EdCodClp")
+            QCOMPARE(m_fm->EdNomClp->text(), QString());
     } else {
         QCOMPARE(Respostas::ultima().texto(), mensagem);
         QTRY_COMPARE(m_fm->focusWidget(), e);
@@ -456,6 +476,145 @@ void TestRelatoriosRma::pendingRomaneios()
     const QString pdf = relatorios::textoPdf(arquivo);
     QVERIFY(pdf.contains("Relação de Romaneios Pendentes"));
     QVERIFY(pdf.contains(formatNumber(rmDec(q.value(1)).rounded(2), "###,###,##0.00")));
+}
+
+void TestRelatoriosRma::longBrandCodeShownWhole_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::newRow("por item") << "FAT02050501";
+    QTest::newRow("por cliente") << "FAT02050504";
+}
+
+// A brand numbered past the three digits it is padded to shows whole beside its name, and the
+// items of that brand do not stop the search.
+void TestRelatoriosRma::longBrandCodeShownWhole()
+{
+    QFETCH(QString, comando);
+    // An item the NF-e company's customers returned, moved to a brand of five digits.
+    QSqlQuery q = Database::exec(
+        "Select First 1 i.CodClp, i.CodGru, i.CodSub, i.CodPro, p.CodMrc From FatDv2 i"
+        " Join FatDev d On d.CodEmp = i.CodEmp and d.DteRes = i.DteRes and d.NumRes = i.NumRes"
+        " and d.SeqLib = i.SeqLib and d.SeqFat = i.SeqFat and d.SeqDev = i.SeqDev"
+        " Join EstPro p On p.CodClp = i.CodClp and p.CodGru = i.CodGru and p.CodSub = i.CodSub and p.CodPro = i.CodPro"
+        " Where i.CodEmp = 40 and d.SitDev = 'Devolvido' and d.AtuEst = 'Sim' and Coalesce(d.FlgDif, 'Nao') = 'Nao'"
+        " and i.UltQtd > 0");
+    QVERIFY2(q.next(), "the NF-e company has returned items");
+    const QVariantMap item{{"C", q.value(0)}, {"G", q.value(1)}, {"S", q.value(2)}, {"P", q.value(3)}};
+    const QVariant marcaAntes = q.value(4);
+    const QString onde = QStringLiteral(" Where CodClp = :C and CodGru = :G and CodSub = :S and CodPro = :P");
+    Database::exec("Insert Into EstMrc (CodMrc, NomMrc) Values (12345, 'MARCA LONGA')");
+    Database::exec("Update EstPro Set CodMrc = 12345" + onde, item);
+    auto deVolta = qScopeGuard([&] {
+        QVariantMap p = item;
+        p.insert("M", marcaAntes);
+        Database::exec("Update EstPro Set CodMrc = :M" + onde, p);
+        Database::exec("Delete From EstMrc Where CodMrc = 12345");
+    });
+    abre(comando.toLatin1().constData());
+    if (QTest::currentTestFailed())
+        return;
+    digita("EdPsqCodEmp", "40");
+    digita("EdCodClp", "");
+    digita("EdPsqDteres1", "01/01/2000");
+    digita("EdPsqDteres2", "31/12/2099");
+    Respostas::ok();
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    Query *c = m_fm->consulta;
+    QVERIFY(c->isActive());
+    const Field *marca = c->findField("MARCA");
+    QVERIFY(marca);
+    QStringList marcas;
+    for (int r = 0; r < c->recordCount(); ++r)
+        marcas << c->valueAt(r, marca->index()).toString().trimmed();
+    QVERIFY2(marcas.contains("12345-MARCA LONGA"), qPrintable(marcas.join(u'|')));
+}
+
+void TestRelatoriosRma::printedHeaderNamesTheCodes_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("linha");
+    QTest::newRow("devolvidos: grupo") << "FAT02050501" << "EdCodGru" << "1" << "Grupo : 001 - FERRAGENS";
+    QTest::newRow("devolvidos: item") << "FAT02050501" << "EdCodPro" << "" << "Item :  - ";
+    QTest::newRow("estoque: grupo") << "FAT02050502" << "EdCodGru" << "1" << "Grupo : 001 - FERRAGENS";
+    QTest::newRow("romaneios: fornecedor") << "FAT02050503" << "EdCodFor" << "1" << "Fornecedor : 1 - VALE DO ACO";
+}
+
+// The printed header gives each item code and the supplier with the name shown beside it; an
+// empty one still has its line.
+void TestRelatoriosRma::printedHeaderNamesTheCodes()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, caixa);
+    QFETCH(QString, codigo);
+    QFETCH(QString, linha);
+    abre(comando.toLatin1().constData());
+    if (QTest::currentTestFailed())
+        return;
+    if (comando == "FAT02050501") {
+        digita("EdPsqDteres1", "01/01/2000");
+        digita("EdPsqDteres2", "31/12/2099");
+    } else if (comando == "FAT02050502") {
+        digita("EdPsqCodEmp", "1");
+    }
+    digita(caixa.toLatin1().constData(), codigo);
+    Respostas::ok();
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    const QStringList textos = relatorios::textosDocumento(m_fm->documento());
+    QVERIFY2(textos.contains(linha), qPrintable(textos.join(u'|')));
+}
+
+void TestRelatoriosRma::exportProposesItsName_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QString>("esperado"); // %1: the day the report was opened
+    const int html = int(GridExport::Format::Html), xml = int(GridExport::Format::Xml);
+    QTest::newRow("devolvidos xml") << "FAT02050501" << xml << "Curva ABC de Itens.xml";
+    QTest::newRow("por cliente html") << "FAT02050504" << html << "Curva ABC de Itens.htm";
+    QTest::newRow("estoque html") << "FAT02050502" << html << "EstR02%1.htm";
+    QTest::newRow("estoque xml") << "FAT02050502" << xml << "EstR02%1.xml";
+    QTest::newRow("romaneios xml") << "FAT02050503" << xml << "Relação de Itens Comprados no Periodo.xml";
+}
+
+// The grid's pop-up menu exports to the file the clerk accepts in the save dialog, which proposes
+// the report's name; the RMA stock's prefix with the day it was opened, the same for every format.
+void TestRelatoriosRma::exportProposesItsName()
+{
+    QFETCH(QString, comando);
+    QFETCH(int, formato);
+    QFETCH(QString, esperado);
+    abre(comando.toLatin1().constData());
+    if (QTest::currentTestFailed())
+        return;
+    if (comando == "FAT02050502") {
+        digita("EdPsqCodEmp", "1");
+    } else if (comando != "FAT02050503") {
+        digita("EdPsqDteres1", "01/01/2000");
+        digita("EdPsqDteres2", "31/12/2099");
+    }
+    seleciona();
+    QVERIFY2(Respostas::mostradas().isEmpty(), qPrintable(Respostas::ultima().texto()));
+    if (esperado.contains("%1"))
+        esperado = esperado.arg(m_fm->abertura().toString("ddMMyyyy"));
+    QTemporaryDir dir;
+    QString proposto;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *fd = qobject_cast<QFileDialog *>(d);
+        QVERIFY(fd);
+        proposto = fd->selectedFiles().isEmpty() ? QString() : QFileInfo(fd->selectedFiles().constFirst()).fileName();
+        fd->selectFile(dir.filePath(proposto));
+        d->accept();
+    });
+    if (GridExport::Format(formato) == GridExport::Format::Html)
+        m_fm->HTMLClick();
+    else
+        m_fm->XMLClick();
+    QCOMPARE(proposto, esperado);
+    QVERIFY(QFileInfo(dir.filePath(esperado)).size() > 0);
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosRma)
