@@ -179,6 +179,15 @@ QString informacoesAdicionais(const NotaPedido &n)
     return t;
 }
 
+/// The places of the ANP description, the product record's last field: its 80, or the length
+/// of a longer description as the field writes it (folded and escaped), up to the field's widest.
+int larguraDescricaoAnp(const QString &descricao)
+{
+    const CampoPedido &f = registroPedido(QString::fromLatin1(reg::Produto))->campos.at(32);
+    const int n = TrimTexto(descricao).isEmpty() ? 0 : int(layoutPedido().limpaTexto(linhaUnica(descricao)).size());
+    return qBound(f.larguraMinima, n, f.largura);
+}
+
 void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
 {
     const bool difal = TrimTexto(c.flgDifal) != QLatin1String("N") && n.consumidorFinal == 1;
@@ -197,7 +206,8 @@ void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
                      tx(i.unidade), vl(i.quantidade), vl(i.valorUnitario), vl(i.total), tx(i.eanProduto), tx(i.unidade),
                      vl(i.quantidade), vl(i.valorUnitario), vl(i.frete), vl(i.seguro), vl(i.outras),
                      vl(i.desconto + i.descontoIncondicional), L, L, L, L, vl(i.tributosAproximados), tx(i.pedidoCompra),
-                     tx(i.itemPedidoCompra), tx(i.cest), tx(i.codigoAnp), tx(i.codif), tx(i.fci), tx(i.descricaoAnp)});
+                     tx(i.itemPedidoCompra), tx(i.cest), tx(i.codigoAnp), tx(i.codif), tx(i.fci), tx(i.descricaoAnp)},
+                   larguraDescricaoAnp(i.descricaoAnp));
         QString obs = TrimTexto(linhaUnica(i.observacao));
         QString erro;
         const QString fci = formataCampo(campoFci, tx(i.fci), &erro);

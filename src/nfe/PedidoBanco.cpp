@@ -694,10 +694,11 @@ void cabecalhoOutras(NotaPedido &n, const Linha &r, const QVariantMap &p, DoCabe
                                      "TIPO_IMPRESSAO_ECF from FATGER_REF where CODEMP = :CodEmp and DTEGER = :DteGer "
                                      "and ID_FATGER = :NumGer order by ID_REF"),
                       p);
+    // The year and month come from the key (a row of this table has no column of its own).
     while (qr.next())
         n.referencias.append({textoDe(qr.value(0)).trimmed(), textoDe(qr.value(1)), textoDe(qr.value(3)),
-                              textoDe(qr.value(4)), textoDe(qr.value(2)), textoDe(qr.value(5)), textoDe(qr.value(6)),
-                              textoDe(qr.value(7)), textoDe(qr.value(8)), textoDe(qr.value(9))});
+                              textoDe(qr.value(4)), textoDe(qr.value(2)), textoDe(qr.value(5)), QString(),
+                              textoDe(qr.value(6)), textoDe(qr.value(7)), textoDe(qr.value(8)), textoDe(qr.value(9))});
 }
 
 void itemOutras(ItemPedido &i, const Linha &x, const DoCabecalho &)

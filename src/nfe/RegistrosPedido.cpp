@@ -116,6 +116,10 @@ QVector<RegistroPedido> monta()
                txt(4, 60, "número do endereço de entrega"), txt(5, 60, "complemento do endereço de entrega"),
                txt(6, 60, "bairro de entrega"), dig7(7, "código do município de entrega"),
                txt(8, 60, "município de entrega"), txt(9, 2, "UF de entrega")}});
+    // The ANP description closes the record: one longer than its 80 places goes whole (up to
+    // the 95 characters the NF-e takes), nothing after it to shift.
+    CampoPedido descAnp = inteiro(33, 95, "descrição ANP");
+    descAnp.larguraMinima = 80;
     r.append({QString::fromLatin1(reg::Produto),
               {cod(reg::Produto), num(2, 3, "número do item"), pla(3, 60, "código do produto"),
                pla(4, 14, "código de barras da embalagem"), pla(5, 120, "descrição do produto"),
@@ -127,7 +131,7 @@ QVector<RegistroPedido> monta()
                lit(22, zero), lit(23, zero), lit(24, zero), lit(25, zero), v2(26, "tributos aproximados do item"),
                txt(27, 15, "pedido de compra"), pla(28, 6, "item do pedido de compra"), inteiro(29, 7, "CEST"),
                inteiro(30, 9, "código ANP"), inteiro(31, 21, "CODIF"), inteiro(32, 50, "número da FCI"),
-               inteiro(33, 80, "descrição ANP")}});
+               descAnp}});
     r.append({QString::fromLatin1(reg::InfAdicProduto),
               {cod(reg::InfAdicProduto), campo(2, 500, C::TextoLivre, "informação adicional do item")}});
     for (const char *c : {reg::Lote, reg::Medicamento})

@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "Respostas.h"
@@ -70,7 +72,7 @@ inline constexpr char kChaveReferida[] = "35250156789012000100550010000043210000
 /// tax are typed too), "Entrada" picked in the type box, the item's codes, quantity and price
 /// (`produto`: the description the codes bring), the PIS and COFINS situations (an NF-e's; empty:
 /// the pattern's), the nature of the operation typed in the first step, and the referenced NF-e
-/// by "Nfe referência".
+/// by "Nfe referência" (or, by the same button, a fiscal printer's coupon: its printer and COO).
 struct Nota
 {
     VarianteNota variante = VarianteNota::NFe;
@@ -84,6 +86,7 @@ struct Nota
     QString natureza = QStringLiteral("REMESSA PARA DEMONSTRACAO");
     QString cst;
     bool referencia = false;
+    QString cupomEcf, cupomCoo; ///< empty: no coupon referenced
     /// The instalments step of a pattern that posts receivables, as the clerk answers it.
     std::function<void(QDialog *)> vencimentos;
 };
@@ -185,6 +188,25 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
             digita(r->DBEdit8, QStringLiteral("35"));
             digita(r->DBEdit9, chave.mid(6, 14));
             digita(r->DBEdit10, chave);
+            QTest::mouseClick(r->btnConcluir, Qt::LeftButton);
+            QCOMPARE(r->referencias().size(), 1);
+            QTest::mouseClick(r->btnFecha, Qt::LeftButton);
+        });
+        QTest::mouseClick(e->btnRef, Qt::LeftButton);
+        QVERIFY2(ModalRunner::pending() == 0, qPrintable(envio::mostradas()));
+    }
+    // The coupon: "Incluir", its tab, the printer's number and the COO typed, "Concluir", "Fechar".
+    if (!n.cupomCoo.isEmpty()) {
+        const QString ecf = n.cupomEcf, coo = n.cupomCoo;
+        Respostas::responde([ecf, coo](QDialog *d) {
+            auto *r = qobject_cast<TfmManListaNFeRef *>(d);
+            QVERIFY(r);
+            QTest::mouseClick(r->btnIncluir, Qt::LeftButton);
+            QTabBar *abas = r->PageControl1->tabBar();
+            QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+            QCOMPARE(r->PageControl1->currentIndex(), 1);
+            digita(r->edNroEcf, ecf);
+            digita(r->edNroCoo, coo);
             QTest::mouseClick(r->btnConcluir, Qt::LeftButton);
             QCOMPARE(r->referencias().size(), 1);
             QTest::mouseClick(r->btnFecha, Qt::LeftButton);

@@ -160,6 +160,8 @@ private slots:
     void dpecSefazRecusado();
     void notaDoDemoAutorizada_data();
     void notaDoDemoAutorizada();
+    void descricaoAnpLonga_data();
+    void descricaoAnpLonga();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -1354,6 +1356,41 @@ void TestEnviaNFe::notaDoDemoAutorizada()
     const QHash<QString, QStringList> e = valoresXml(xml, {"UFSaidaPais", "xLocExporta"});
     QCOMPARE(e.value("UFSaidaPais").join(','), idDestExporta(destino) ? QString("SP") : QString());
     QCOMPARE(e.value("xLocExporta").join(','), idDestExporta(destino) ? QString("PORTO DE SANTOS") : QString());
+}
+
+void TestEnviaNFe::descricaoAnpLonga_data()
+{
+    QTest::addColumn<int>("tamanho");
+    QTest::newRow("80 caracteres") << 80;
+    QTest::newRow("95 caracteres, o maior da NF-e") << 95;
+}
+
+// Note 101 with a fuel as its first item (the product's ANP code and description in the
+// catalogue): the ANP description, the product record's last field, goes whole to the program
+// and the NF-e up to the 95 characters the NF-e takes. One longer than 80 refused the send.
+void TestEnviaNFe::descricaoAnpLonga()
+{
+    QFETCH(int, tamanho);
+    const QString descricao = QStringLiteral("OLEO DIESEL B S10 COMUM PARA USO RODOVIARIO COM ADICAO DE BIODIESEL CONFORME "
+                                             "PERCENTUAL VIGENTE NA DATA")
+                                  .left(tamanho);
+    QCOMPARE(descricao.size(), tamanho);
+    Database::exec(QStringLiteral("update EstPro r set CODANP = '820101034', DESCANP = :d where exists (select 1 from "
+                                  "FatPe2 p where p.CODEMP = 40 and p.NUMRES = 2101 and p.NROPE2 = 1 and p.CODCLP = "
+                                  "r.CODCLP and p.CODGRU = r.CODGRU and p.CODSUB = r.CODSUB and p.CODPRO = r.CODPRO)"),
+                   {{QStringLiteral("d"), descricao}});
+    const EnvioVenda::Resultado r = envia(101, [] { Respostas::nao(); /* no DANFE */ });
+    QVERIFY2(r.desfecho == Desfecho::Autorizada, qPrintable(r.mensagem + QLatin1Char(' ') + Respostas::ultima().texto()));
+    const nfe::PedidoLido pedido =
+        nfe::lePedido(leArquivo(QDir(nfe::ProgramaNFe::pastaBase()).filePath(QStringLiteral("REQ/INTPOS.TMP"))));
+    QVERIFY(pedido.erros.isEmpty());
+    const nfe::RegistroLido produto = pedido.doCodigo(QStringLiteral("QV020600")).value(0);
+    QCOMPARE(produto.campo(30), QStringLiteral("820101034"));
+    QCOMPARE(produto.campo(33), descricao.leftJustified(80));
+    const QByteArray xml = valor(101, "ARQNFE").toByteArray();
+    QCOMPARE(valoresXml(xml, {"descANP"}).value("descANP"), QStringList{descricao});
+    const QStringList faltas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd"));
+    QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
 }
 
 QUARVEL_TEST_MAIN(TestEnviaNFe)

@@ -199,17 +199,26 @@ void TestRoadsOutras::estrada_data()
     QTest::addColumn<QString>("natureza");
     QTest::addColumn<QString>("cst");   ///< typed in the PIS/COFINS boxes; empty: the pattern's
     QTest::addColumn<bool>("referencia");
+    QTest::addColumn<QString>("cupomCoo"); ///< a coupon referenced: its COO (printer 7); empty: none
     QTest::addColumn<QStringList>("noXml");
-    QTest::newRow("remessa") << "OUT5949" << "401" << false << "REMESSA PARA DEMONSTRACAO" << "49" << false
+    QTest::newRow("remessa") << "OUT5949" << "401" << false << "REMESSA PARA DEMONSTRACAO" << "49" << false << ""
                              << QStringList{"<finNFe>1</finNFe>", "<CFOP>5949</CFOP>", "<CST>49</CST>"};
-    QTest::newRow("complemento") << "CPL1949" << "401" << true << "COMPLEMENTO DE VALOR" << "" << true
+    QTest::newRow("complemento") << "CPL1949" << "401" << true << "COMPLEMENTO DE VALOR" << "" << true << ""
                                  << QStringList{"<finNFe>2</finNFe>", "<refNFe>" + QString::fromLatin1(kChaveReferida) + "</refNFe>",
                                                 "<tpNF>0</tpNF>", "<CST>98</CST>"};
-    QTest::newRow("devolucao") << "DEV5202" << "401" << false << "DEVOLUCAO DE COMPRA" << "" << true
+    QTest::newRow("devolucao") << "DEV5202" << "401" << false << "DEVOLUCAO DE COMPRA" << "" << true << ""
                                << QStringList{"<finNFe>4</finNFe>", "<tpNF>1</tpNF>", "<CST>49</CST>"};
+    // The coupon's printer model, number and COO as the reference dialog stored them: they came
+    // shifted one column, the model taken for the referenced note's year and month, and the send
+    // was refused.
+    QTest::newRow("devolucao de cupom") << "DEV5202" << "401" << false << "DEVOLUCAO DE COMPRA" << "" << false
+                                        << "000123"
+                                        << QStringList{"<finNFe>4</finNFe>",
+                                                       "<refECF>", "<mod>2D</mod>", "<nECF>7</nECF>",
+                                                       "<nCOO>000123</nCOO>"};
     // From a supplier abroad: the import declaration typed in its dialog, the import tax typed
     // in the item.
-    QTest::newRow("importacao") << "IMP3102" << "404" << true << "IMPORTACAO DE MERCADORIA" << "" << false
+    QTest::newRow("importacao") << "IMP3102" << "404" << true << "IMPORTACAO DE MERCADORIA" << "" << false << ""
                                 << QStringList{"<finNFe>1</finNFe>", "<tpNF>0</tpNF>", "<idDest>3</idDest>",
                                                "<CFOP>3102</CFOP>", "<nDI>2612345678</nDI>", "<xLocDesemb>PORTO DE SANTOS</xLocDesemb>",
                                                "<cExportador>ACME-01</cExportador>", "<nAdicao>1</nAdicao>",
@@ -226,6 +235,7 @@ void TestRoadsOutras::estrada()
     QFETCH(QString, natureza);
     QFETCH(QString, cst);
     QFETCH(bool, referencia);
+    QFETCH(QString, cupomCoo);
     QFETCH(QStringList, noXml);
 
     estradaOutras::Nota nota;
@@ -235,6 +245,10 @@ void TestRoadsOutras::estrada()
     nota.natureza = natureza;
     nota.cst = cst;
     nota.referencia = referencia;
+    if (!cupomCoo.isEmpty()) {
+        nota.cupomEcf = QStringLiteral("7");
+        nota.cupomCoo = cupomCoo;
+    }
     estradaOutras::Emitida emitida;
     estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
     if (QTest::currentTestFailed())
