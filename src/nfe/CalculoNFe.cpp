@@ -95,6 +95,28 @@ void calculaTotais(DadosNFe &dados, const OpcoesCalculo &o)
                                - c.VLRDES);
 }
 
+QVector<Decimal> reparte(const Decimal &total, const QVector<Decimal> &bases)
+{
+    QVector<Decimal> parcelas(bases.size(), Decimal::fromUnits(0, 2));
+    Decimal soma;
+    for (const Decimal &b : bases)
+        soma += b;
+    Decimal distribuido = Decimal::fromUnits(0, 2);
+    for (qsizetype n = 0; n < bases.size(); ++n) {
+        if (n == bases.size() - 1) {
+            parcelas[n] = total - distribuido;
+            break;
+        }
+        // A share rounded up takes no more than is left: the cents that many small shares gain
+        // by rounding would otherwise be taken from the last one, below zero.
+        const Decimal resto = total - distribuido;
+        const Decimal parcela = soma.isZero() ? Decimal::fromUnits(0, 2) : (bases.at(n) * total).divided(soma, 2);
+        parcelas[n] = !resto.isNegative() && parcela > resto ? resto : parcela;
+        distribuido += parcelas[n];
+    }
+    return parcelas;
+}
+
 void rateiaDespesas(DadosNFe &dados, const OpcoesCalculo &o)
 {
     const struct
@@ -114,24 +136,15 @@ void rateiaDespesas(DadosNFe &dados, const OpcoesCalculo &o)
         mercadorias += i.VALLIQ;
     if (mercadorias.isZero())
         return;
+    QVector<Decimal> bases;
+    for (const ItemNFe &i : dados.itens)
+        bases << i.VALLIQ;
     for (const auto &d : despesas) {
         if (!d.marcado)
             continue;
-        const Decimal total = centavos(dados.cabecalho.*d.total);
-        Decimal distribuido = Decimal::fromUnits(0, 2);
-        for (qsizetype n = 0; n < dados.itens.size(); ++n) {
-            ItemNFe &i = dados.itens[n];
-            if (n == dados.itens.size() - 1) {
-                i.*d.parcela = total - distribuido;
-            } else {
-                // A share rounded up takes no more than is left: the cents that many small
-                // shares gain by rounding would otherwise be taken from the last item, below zero.
-                const Decimal resto = total - distribuido;
-                const Decimal parcela = (i.VALLIQ * total).divided(mercadorias, 2);
-                i.*d.parcela = !resto.isNegative() && parcela > resto ? resto : parcela;
-                distribuido += i.*d.parcela;
-            }
-        }
+        const QVector<Decimal> parcelas = reparte(centavos(dados.cabecalho.*d.total), bases);
+        for (qsizetype n = 0; n < dados.itens.size(); ++n)
+            dados.itens[n].*d.parcela = parcelas.at(n);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QString>
+#include <QVector>
 
 #include "nfe/DadosNFe.h"
 
@@ -55,6 +56,10 @@ struct OpcoesCalculo
 void calculaItens(DadosNFe &dados, const OpcoesCalculo &opcoes);
 /// The totals pass: each ticked header total summed anew from the items, then the note total.
 void calculaTotais(DadosNFe &dados, const OpcoesCalculo &opcoes);
+/// `total` shared over `bases` in proportion to them, in cents, the last taking what remains, so
+/// the shares add up to it; a share rounded up takes no more than is left, so no share of a
+/// positive amount is negative. With bases that add up to zero the last takes it all.
+QVector<Decimal> reparte(const Decimal &total, const QVector<Decimal> &bases);
 /// Spreads the ticked header expenses (freight, insurance, other) over the items in proportion
 /// to their net value over the goods total (the sum of the items' VALLIQ), in cents, the last item
 /// taking what remains: the items always add up to the header's amount, and no share of a

@@ -1,4 +1,5 @@
 #include "nfe/PedidoBanco.h"
+#include "nfe/CalculoNFe.h"
 #include "nfe/ContratoNFe.h"
 
 #include <initializer_list>
@@ -248,24 +249,17 @@ void rateia(QVector<ItemPedido> &itens, Decimal ItemPedido::*campo, const Decima
 {
     if (itens.isEmpty())
         return;
-    Decimal soma, base;
+    Decimal soma;
+    QVector<Decimal> bases;
     for (const ItemPedido &i : itens) {
         soma += i.*campo;
-        base += i.total;
+        bases << i.total;
     }
     if (soma == doNota)
         return;
-    Decimal resto = doNota;
-    for (qsizetype k = 0; k < itens.size(); ++k) {
-        ItemPedido &i = itens[k];
-        if (k == itens.size() - 1) {
-            i.*campo = resto;
-            break;
-        }
-        const Decimal parte = base == Decimal(0) ? Decimal(0) : doNota.multiplied(i.total, 6).divided(base, 2);
-        i.*campo = parte;
-        resto -= parte;
-    }
+    const QVector<Decimal> parcelas = reparte(doNota, bases);
+    for (qsizetype k = 0; k < itens.size(); ++k)
+        itens[k].*campo = parcelas.at(k);
 }
 
 /// The items keep no share of the note's freight, insurance and other expenses: the note's go
