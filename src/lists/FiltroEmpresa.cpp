@@ -88,6 +88,9 @@ void MostraNomeDaEntidade(const ContextoLogin &contexto, EntidadeFiltro entidade
     case EntidadeFiltro::Banco:
         MostraNomeDoCodigo(codigo, nome, QStringLiteral(" Select NomBan From FinBan Where FinBan.CodBan = :Cod"));
         return;
+    case EntidadeFiltro::Fornecedor:
+        MostraNomeDoCodigo(codigo, nome, QStringLiteral("Select ApeFor From FinFor Where CodFor = :Cod"));
+        return;
     }
 }
 

@@ -33,10 +33,10 @@ void ConfereEmpresaDoFiltro(const ContextoLogin &contexto, QLineEdit *codigo, QL
 void MostraNomeDoCodigo(QLineEdit *codigo, QLineEdit *nome, const QString &sql);
 
 /// The entities whose code a list's filter takes.
-enum class EntidadeFiltro { Empresa, Cliente, Vendedor, Banco };
+enum class EntidadeFiltro { Empresa, Cliente, Vendedor, Banco, Fornecedor };
 
 /// Leaving the code box of an entity: the company as ConfereEmpresaDoFiltro (its `colunaEmpresa`),
-/// the others as MostraNomeDoCodigo (client NomCli, seller NomVen, bank NomBan).
+/// the others as MostraNomeDoCodigo (client NomCli, seller NomVen, bank NomBan, supplier ApeFor).
 void MostraNomeDaEntidade(const ContextoLogin &contexto, EntidadeFiltro entidade, QLineEdit *codigo, QLineEdit *nome,
                           const QString &colunaEmpresa, const QString &recusaEmpresa = {});
 

@@ -105,6 +105,13 @@ FiltroDeclarado FiltroCodigoCliente(const QString &coluna)
             QStringLiteral("EdPsqNomCli"), QStringLiteral("BbPsqCli")};
 }
 
+FiltroDeclarado FiltroCodigoFornecedor(const QString &coluna, const QString &caixa, const QString &caixaNome)
+{
+    return {QStringLiteral("CODFOR"), QStringLiteral("Fornecedor"), CaixaFiltro::Codigo, coluna, FiltroLista::Igual,
+            FiltroLista::Inteiro, caixa, PosicaoFiltro::Linha, EntidadeFiltro::Fornecedor, caixaNome,
+            QStringLiteral("BbPsqFor")};
+}
+
 FiltroDeclarado FiltroCodigoVendedor(const QString &coluna)
 {
     return {QStringLiteral("CODVEN"), QStringLiteral("Vendedor"), CaixaFiltro::Codigo, coluna, FiltroLista::Igual,

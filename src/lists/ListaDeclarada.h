@@ -107,6 +107,10 @@ FiltroDeclarado FiltroCodigoEmpresa(const QString &coluna, const QString &caixaN
                                     const QString &colunaEmpresa = QStringLiteral("ApeEmp"));
 FiltroDeclarado FiltroCodigoCliente(const QString &coluna);
 FiltroDeclarado FiltroCodigoVendedor(const QString &coluna);
+/// The supplier's code ("CODFOR"): its short name beside it, F1 and the button the search by
+/// the start of the text, F2 the one that contains it.
+FiltroDeclarado FiltroCodigoFornecedor(const QString &coluna, const QString &caixa = QStringLiteral("EdPsqCodFor"),
+                                       const QString &caixaNome = QStringLiteral("EdPsqNomFor"));
 
 /// The field name of a select expression: "FatPed.NumRes" gives NUMRES, "x as Cliente" CLIENTE.
 QString CampoDaExpressao(const QString &expressao);

@@ -330,7 +330,8 @@ TfmListaFiltrada::CampoCodigo TfmListaFiltrada::campoCodigo(QWidget *pai, Entida
                                                             const QString &colunaEmpresa, const QString &recusaEmpresa)
 {
     static const char *const dicas[] = {"Pesquisar Empresas Existentes", "Pesquisar Clientes Existentes",
-                                        "Pesquisar Vendedores Existentes", "Pesquisar Locais de Cobrança Existentes"};
+                                        "Pesquisar Vendedores Existentes", "Pesquisar Locais de Cobrança Existentes",
+                                        "Pesquisar Fornecedores Existentes"};
     CampoCodigo c;
     c.codigo = codigo = campoNumero(pai, nomeCodigo);
     c.nome = nome = campoTexto(pai, nomeNome, true);
@@ -369,6 +370,9 @@ void TfmListaFiltrada::codigoTecla(QLineEdit *codigo, int tecla)
         case Entidade::Banco:
             if (tecla == Qt::Key_F1)
                 PesquisaFiltro::banco(this, c.campos.codigo, c.campos.nome);
+            return;
+        case Entidade::Fornecedor:
+            PesquisaFiltro::fornecedor(this, tecla, c.campos.codigo, c.campos.nome);
             return;
         }
     }

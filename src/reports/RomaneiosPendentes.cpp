@@ -17,7 +17,8 @@ RelatorioDeclarado rpDeclara()
             d.coluna = QStringLiteral("CmpNf2.") + d.coluna;
         rel.lista.filtros << d;
     }
-    rel.lista.filtros << FiltroDeclarado{"CODFOR", "Fornecedor", C::Numero, "CmpNfs.CodFor", F::Igual, F::Inteiro, "EdCodFor"}
+    rel.lista.filtros << FiltroCodigoFornecedor(QStringLiteral("CmpNfs.CodFor"), QStringLiteral("EdCodFor"),
+                                                QStringLiteral("EdNomFor"))
                       << FiltroDeclarado{"DTEPD1", "Emitidos no Periodo de", C::DataDigitada, "CmpNfs.DteFat",
                                          F::MaiorIgual, F::Data, "EdPsqDtePed1"}
                       << FiltroDeclarado{"DTEPD2", "Emitidos no Periodo de", C::DataDigitada, "CmpNfs.DteFat",

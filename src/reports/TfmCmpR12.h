@@ -3,8 +3,8 @@
 #include "reports/TfmRelatorioItens.h"
 
 /// "Relação de Romaneios Pendentes" (FAT02050503): the items of the romaneios still to come back
-/// (RomaneiosPendentes::declaracao), grouped by supplier. Its own part: the supplier's name beside
-/// its code and the focus on the company when it opens.
+/// (RomaneiosPendentes::declaracao), grouped by supplier. Its own part: the focus on the company
+/// when it opens.
 class TfmCmpR12 : public TfmRelatorioItens
 {
     Q_OBJECT
@@ -12,10 +12,8 @@ public:
     explicit TfmCmpR12(QWidget *parent = nullptr);
 
     QLineEdit *EdCodFor = nullptr, *EdNomFor = nullptr;
-    void EdCodForExit();
 
 protected:
-    void completaFiltro(FiltroRelatorio &f) const override;
     void showEvent(QShowEvent *e) override;
 
 private:

@@ -15,6 +15,8 @@ TfmCmpR16::TfmCmpR16(QWidget *parent) : TfmRelatorioItens(EstoqueRma::declaracao
     setObjectName(QStringLiteral("TfmCmpR16"));
     // The stock of a class not registered is still asked for by its code.
     m_recusaClasse = false;
+    // F1 and F2 open nothing in the item codes; their buttons search.
+    m_teclasPesquisam = false;
     auto *grupo = new QGroupBox(QStringLiteral(" Valorizar Por "), bSelecionar->parentWidget());
     grupo->setObjectName(QStringLiteral("gbValor"));
     auto *grade = new QGridLayout(grupo);

@@ -16,6 +16,7 @@
 #include "relatorios_fixture.h"
 #include "frame/FormsRegistro.h"
 #include "frame/TfmPreview.h"
+#include "lookup/TfmAuxPesquisa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"
@@ -113,6 +114,8 @@ private slots:
     void printedHeaderNamesTheCodes();
     void exportProposesItsName_data();
     void exportProposesItsName();
+    void codeSearches_data();
+    void codeSearches();
 
 private:
     void abre(const char *comando);
@@ -615,6 +618,124 @@ void TestRelatoriosRma::exportProposesItsName()
         m_fm->XMLClick();
     QCOMPARE(proposto, esperado);
     QVERIFY(QFileInfo(dir.filePath(esperado)).size() > 0);
+}
+
+void TestRelatoriosRma::codeSearches_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QStringList>("antes");    ///< "box=text" typed (and left) first
+    QTest::addColumn<QString>("caixa");        ///< the code box searched
+    QTest::addColumn<QString>("botao");        ///< its button, or empty for the key
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("chave");        ///< the search expected; empty: none opens
+    QTest::addColumn<int>("forma");
+    QTest::addColumn<QStringList>("entradas"); ///< "Field=value" the search is given
+    QTest::addColumn<QVariantMap>("escolha");  ///< what the clerk picks
+    QTest::addColumn<QStringList>("depois");   ///< "box=text" afterwards
+    QTest::addColumn<QString>("foco");
+    const int ini = int(Chaves::Forma::Iniciais), psq = int(Chaves::Forma::Inteligente);
+    const QString devolvidos = QStringLiteral("FAT02050501");
+    QTest::newRow("categoria F1, sem entradas")
+        << devolvidos << QStringList{"EdCodMrc=2"} << "EdCodCat" << "" << int(Qt::Key_F1) << "Categoria" << ini
+        << QStringList{"CodMrc=0"} << QVariantMap{{"CodCat", 2}}
+        << QStringList{"EdCodCat=2", "EdNomCat=LINHA PROFISSIONAL"} << "EdCodTip";
+    QTest::newRow("marca pelo botao, com a categoria")
+        << devolvidos << QStringList{"EdCodCat=1"} << "EdCodMrc" << "bPsqMrc" << 0 << "Marca" << ini
+        << QStringList{"CodCat=1", "CodTip=0"} << QVariantMap{{"CodMrc", 1}}
+        << QStringList{"EdCodMrc=1", "EdNomMrc=FORTEX"} << "EdCodClp";
+    QTest::newRow("grupo F2, com a classe")
+        << devolvidos << QStringList{} << "EdCodGru" << "" << int(Qt::Key_F2) << "G" << psq
+        << QStringList{"CodClp=1"} << QVariantMap{{"CodGru", "002"}}
+        << QStringList{"EdCodGru=002", "EdNomGru=TINTAS"} << "EdCodSub";
+    QTest::newRow("subgrupo pelo botao")
+        << devolvidos << QStringList{"EdCodClp=A"} << "EdCodSub" << "BbPsqSub" << 0 << "S" << ini
+        << QStringList{"CodClp=A", "CodGru="} << QVariantMap{{"CodGru", "001"}, {"CodSub", "0002"}}
+        << QStringList{"EdCodGru=001", "EdCodSub=0002", "EdNomSub=DOBRADICAS"} << "EdCodPro";
+    QTest::newRow("item F1, a classe como digitada")
+        << devolvidos << QStringList{"EdCodClp=A", "EdCodGru=001"} << "EdCodPro" << "" << int(Qt::Key_F1) << "I" << ini
+        << QStringList{"CodClp=A", "CodGru=001", "CodSub="}
+        << QVariantMap{{"CodClp", "M"}, {"CodGru", "001"}, {"CodSub", "0001"}, {"CodPro", "00001"}}
+        << QStringList{"EdCodClp=A", "EdCodSub=0001", "EdCodPro=00001", "EdNomPro=PARAFUSO SEXTAVADO 1/4 X 2"}
+        << "EdPsqCodCli";
+    QTest::newRow("item pelo botao, com a classe do item")
+        << devolvidos << QStringList{"EdCodClp="} << "EdCodPro" << "BbPsqPro" << 0 << "I" << ini
+        << QStringList{"CodClp=", "CodGru="}
+        << QVariantMap{{"CodClp", "M"}, {"CodGru", "002"}, {"CodSub", "0001"}, {"CodPro", "00001"}}
+        << QStringList{"EdCodClp=M", "EdCodGru=002", "EdNomPro=ESMALTE SINTETICO BRANCO 3,6L"} << "bPesquisa";
+    QTest::newRow("estoque RMA: F1 nada abre")
+        << "FAT02050502" << QStringList{} << "EdCodGru" << "" << int(Qt::Key_F1) << "" << ini << QStringList{}
+        << QVariantMap{} << QStringList{"EdCodGru="} << "EdCodGru";
+    QTest::newRow("estoque RMA: o botao pesquisa")
+        << "FAT02050502" << QStringList{} << "EdCodGru" << "BbPsqGru" << 0 << "G" << ini << QStringList{"CodClp="}
+        << QVariantMap{{"CodGru", "001"}} << QStringList{"EdCodGru=001", "EdNomGru=FERRAGENS"} << "EdCodSub";
+    QTest::newRow("romaneios: F2 no fornecedor")
+        << "FAT02050503" << QStringList{} << "EdCodFor" << "" << int(Qt::Key_F2) << "F" << psq << QStringList{}
+        << QVariantMap{{"CodFor", 1}, {"ApeFor", "VALE"}} << QStringList{"EdCodFor=1", "EdNomFor=VALE"} << "EdCodFor";
+    QTest::newRow("romaneios: F1 no item nada abre")
+        << "FAT02050503" << QStringList{} << "EdCodPro" << "" << int(Qt::Key_F1) << "" << ini << QStringList{}
+        << QVariantMap{} << QStringList{"EdCodPro="} << "EdCodPro";
+}
+
+// The code boxes of the item filters search as their buttons and keys say: the search of the
+// box's kind, given the codes typed before it, its pick shown with its name and the focus on
+// the next box; the RMA stock and the pending romaneios take no keys in those boxes.
+void TestRelatoriosRma::codeSearches()
+{
+    QFETCH(QString, comando);
+    QFETCH(QStringList, antes);
+    QFETCH(QString, caixa);
+    QFETCH(QString, botao);
+    QFETCH(int, tecla);
+    QFETCH(QString, chave);
+    QFETCH(int, forma);
+    QFETCH(QStringList, entradas);
+    QFETCH(QVariantMap, escolha);
+    QFETCH(QStringList, depois);
+    QFETCH(QString, foco);
+    abre(comando.toLatin1().constData());
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &a : antes)
+        digita(a.section(u'=', 0, 0).toLatin1().constData(), a.section(u'=', 1));
+    QString vista;
+    int formaVista = -1;
+    QStringList dadas;
+    if (!chave.isEmpty())
+        Respostas::responde([&](QDialog *d) {
+            auto *a = dynamic_cast<TfmAuxPesquisa *>(d);
+            QVERIFY(a);
+            formaVista = int(a->forma());
+            vista = a->campo("TipoPesquisa").toString();
+            for (const QString &e : entradas)
+                dadas << e.section(u'=', 0, 0) + u'=' + a->campo(e.section(u'=', 0, 0)).toString().trimmed();
+            for (auto it = escolha.cbegin(); it != escolha.cend(); ++it)
+                a->defineCampo(it.key(), it.value());
+            d->reject();
+        });
+    auto *codigo = m_fm->findChild<QLineEdit *>(caixa);
+    QVERIFY(codigo);
+    codigo->setFocus();
+    if (botao.isEmpty()) {
+        QTest::keyClick(codigo, Qt::Key(tecla));
+    } else {
+        auto *b = m_fm->findChild<QPushButton *>(botao);
+        QVERIFY2(b, qPrintable(botao));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QCOMPARE(ModalRunner::pending(), 0);
+    // The search alone was shown: no message about the code taken.
+    QCOMPARE(Respostas::mostradas().size(), chave.isEmpty() ? 0 : 1);
+    QCOMPARE(vista, chave);
+    if (!chave.isEmpty()) {
+        QCOMPARE(formaVista, forma);
+        QCOMPARE(dadas, entradas);
+    }
+    for (const QString &d : depois) {
+        auto *e = m_fm->findChild<QLineEdit *>(d.section(u'=', 0, 0));
+        QVERIFY2(e, qPrintable(d));
+        QCOMPARE(e->text().trimmed(), d.section(u'=', 1));
+    }
+    QCOMPARE(m_fm->focusWidget() ? m_fm->focusWidget()->objectName() : QString(), foco);
 }
 
 QUARVEL_TEST_MAIN(TestRelatoriosRma)
