@@ -117,6 +117,11 @@ QString recusa(const TipoNota &tipo, const Nota &n)
                                                                                : tipo.cancelamento().situacaoCancelavel;
     if (n.situacao != emitida)
         return QStringLiteral("Operação não Pode ser Realizada. Nota Fiscal não Emitida.");
+    // Asked before the NF-e program runs: what the tax authority cancelled the database would
+    // then refuse.
+    if (const FaceCancelamento &f = tipo.cancelamento(); !f.consultaImpedimento.isEmpty()
+        && Database::scalar(f.consultaImpedimento, tipo.parametrosChave(n.chave)).isValid())
+        return f.recusaImpedimento;
     if (caminho(n) == Caminho::CancelaNFe) {
         if (!nfe::chaveValida(n.chaveAcesso))
             return QStringLiteral("A chave de acesso da nota fiscal %1 não é válida (\"%2\"): o cancelamento não pode ser "

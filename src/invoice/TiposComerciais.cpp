@@ -137,6 +137,11 @@ TipoNota comercial(VarianteNota variante)
                        QStringLiteral("Cancelamento do titulos a receber.")};
     t.colunasEstorno = {QStringLiteral("ATUEST"), QStringLiteral("INTFIN")};
     t.servicoCancelamento = QStringLiteral("FATPED_CANCELA");
+    // A return still posted on the note (FATPED_CANCELA_DEVOLUCAO refuses it as well).
+    t.consultaImpedimento = QStringLiteral("Select 1 From RDB$DATABASE Where FAT_DEVOLUCAO_LANCADA(:CODEMP, :DTERES,"
+                                           " :NUMRES, :SEQLIB, :SEQFAT)");
+    t.recusaImpedimento = QStringLiteral("Operação não Pode ser Realizada. Nota Fiscal com Devolução Lançada: cancele a "
+                                         "devolução antes da nota.");
     t.passos = {{PassoNota::Cabecalho, &passoCabecalho<TfmManNt1>},
                 {PassoNota::Observacoes, &passoCabecalho<TfmManNt2>},
                 {PassoNota::Vencimentos, &passoPorChave<TfmManNt3>},

@@ -339,6 +339,11 @@ struct FaceCancelamento
     /// FatPar.ENVIO_SERVICO "S" an authorised NF-e is cancelled through the service, which
     /// answers under the same kind; empty: always through the NF-e program.
     QString servicoCancelamento;
+    /// What keeps an issued note from being cancelled, asked before anything runs: a statement
+    /// over the note's key parameters that gives a row while the note may not be cancelled
+    /// (a return still posted on it), and the refusal then told; empty: nothing keeps it.
+    QString consultaImpedimento;
+    QString recusaImpedimento;
 
     bool cancelamentoDeclarado() const { return !linhasEstorno.isEmpty(); }
 };

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -70,9 +71,8 @@ void TfmManCnf::bConfirmarClick()
     const NotasEmitidas::Caminho c = NotasEmitidas::caminho(m_nota);
     if (c != NotasEmitidas::Caminho::SoCancela
         && !QFileInfo::exists(Paths::findNoCase(Paths::settingsDir(), nfe::kIniPrograma))
-        && MostraMensagem(QStringLiteral("Arquivo de configuração para envio de NFe não encontrado. Deseja continuar?"),
-                          QStringLiteral("O"))
-               != 1)
+        && !PerguntaAviso(QMessageBox::Question, QStringLiteral("Enviando Nfe"),
+                          QStringLiteral("Arquivo de configuração para envio de NFe não encontrado. Deseja continuar?"), this))
         return;
     const QString motivo = EdObcNfs->toPlainText();
     if (const QString recusa = NotasEmitidas::recusaMotivo(motivo); !recusa.isEmpty())

@@ -42,11 +42,13 @@
 #include "nfe/ProgramaNFe.h"
 #include "othernotes/RegistroOutrasNotas.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Win1252.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "returns/EntradaDevolucao.h"
+#include "rma/DevolucaoRomaneio.h"
 #include "rma/RegistroRma.h"
 #include "sending/EnviarNFeVenda.h"
 #include "sending/EnvioServicoNFe.h"
@@ -966,6 +968,78 @@ private slots:
         QTRY_VERIFY2(f.pnSitFat->text().startsWith(QStringLiteral("Cancelado")), qPrintable(f.pnSitFat->text()));
         QCOMPARE(ModalRunner::pending(), 0);
         QCOMPARE(liberacao(), std::pair(QStringLiteral("Cancelado"), QDate::currentDate()));
+        gDireitos.clear();
+    }
+
+    // A note with a return still posted on it is not cancelled: the return gave back part of
+    // what the note took, the cancellation would give back the whole note once more. The
+    // dialog refuses it before anything runs, and the database refuses the state as well.
+    void devolucaoLancadaImpede_data()
+    {
+        QTest::addColumn<QString>("devolucao");
+        QTest::newRow("do cliente, devolvida") << "FatDev";
+        QTest::newRow("da liberação, concluída") << "FatDep";
+    }
+    void devolucaoLancadaImpede()
+    {
+        QFETCH(QString, devolucao);
+        // The demo's invoice 7303 of company 32 has its client's return "Devolvido".
+        ChaveNota chave{32, QDate(2026, 12, 1), 5303, 1, 1, 0};
+        if (devolucao == QLatin1String("FatDep")) {
+            // A demo order issued by the issue step's own code, then a return of its release
+            // entered and confirmed through the release returns' own code.
+            chave = {1, QDate(2026, 12, 10), 1002, 1, 1, 0};
+            Database::exec(QStringLiteral("Update PedLib Set PEDTIP = 1, SITLIB = 'Faturando' Where CODEMP = 1 and NUMRES = 1002"));
+            EmissaoNota::fatura(chave, EmissaoNota::le(chave).proximo);
+            const DevolucaoRomaneio::Chave d =
+                DevolucaoRomaneio::insere(1, chave.dteRes, 1002, 1, QDate::currentDate(), 7);
+            QSqlQuery i = Database::exec(QStringLiteral("Select SeqDe2, UltQts, QtdRma, SldDe2, QtdDe2 From FatDe2 Where"
+                                                        " CodEmp = 1 and NumRes = 1002 and SeqDep = :S Order by SeqDe2"),
+                                         {{QStringLiteral("S"), d.seqDep}});
+            QVERIFY(i.next());
+            DevolucaoRomaneio::Item lido;
+            lido.seqDe2 = i.value(0).toInt();
+            lido.ultQts = Decimal::fromVariant(i.value(1)).value_or(Decimal());
+            lido.qtdRma = Decimal::fromVariant(i.value(2)).value_or(Decimal());
+            lido.sldDe2 = Decimal::fromVariant(i.value(3)).value_or(Decimal());
+            lido.qtdDe2 = Decimal::fromVariant(i.value(4)).value_or(Decimal());
+            DevolucaoRomaneio::gravaItem(d, lido, *Decimal::fromC(QStringLiteral("2")), Decimal());
+            DevolucaoRomaneio::confirma(d, QStringLiteral("LATAS AMASSADAS"));
+            QCOMPARE(DevolucaoRomaneio::le(d)->sitDep, DevolucaoRomaneio::Concluido);
+        }
+        const NotaDemo n{&tipoComercial(VarianteNota::Papel), chave};
+        const int numero = coluna(n, "NRONFS").toInt();
+        QVERIFY(numero > 0);
+        QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
+        gDireitos = QStringLiteral("SSSSS");
+        TfmManLn3 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        procuraPeloNumero(f, numero);
+        QVERIFY(f.FatPed->locate(QStringLiteral("TAB;CODEMP"), QVariantList{QStringLiteral("FP"), chave.codEmp}));
+        bool cancelada = true;
+        ModalRunner::enqueue([&cancelada](QDialog *dlg) {
+            auto *d = qobject_cast<TfmManCno *>(dlg);
+            QVERIFY(d);
+            QTest::keyClicks(d->EdObCan.at(0), "cliente desistiu da compra");
+            Respostas::ok(); // the refusal
+            QTest::keyClick(d, Qt::Key_F12);
+            cancelada = d->cancelada();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        // The mnemonic clicks the button once its press is shown.
+        QTest::keyClick(f.grFat, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(ModalRunner::pending(), 0);
+        QVERIFY(!cancelada);
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Operação não Pode ser Realizada. Nota Fiscal com Devolução "
+                                                            "Lançada: cancele a devolução antes da nota."));
+        QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
+        QVERIFY(f.pnSitFat->text().startsWith(QStringLiteral("Faturado")));
+        // Whatever road writes the state.
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::exec(QStringLiteral("Update FatPed Set SITFAT = 'Cancelado' Where ")
+                                                             + n.tipo->condicaoChave(),
+                                                         n.tipo->parametrosChave(chave)));
+        QCOMPARE(coluna(n, "SITFAT").toString(), QStringLiteral("Faturado"));
         gDireitos.clear();
     }
 

@@ -150,6 +150,7 @@ private slots:
     void inutilizacaoQueFalha_data();
     void inutilizacaoQueFalha();
     void erroDoProgramaNoPainel();
+    void semConfiguracaoPergunta();
     void empresaSemEstadoOuCidade_data();
     void empresaSemEstadoOuCidade();
     void pesquisasDosFiltros_data();
@@ -610,6 +611,26 @@ void TestNotasEmitidasRomaneio::erroDoProgramaNoPainel()
     Respostas::digita(QStringLiteral("NAO"));
     d.bConfirmar->click();
     QVERIFY(m_chamadas.isEmpty());
+}
+
+// Without the NF-e program's configuration beside the program the person is asked, under the
+// caption of the send, whether to go on; "Não" leaves everything as it was.
+void TestNotasEmitidasRomaneio::semConfiguracaoPergunta()
+{
+    QVERIFY(QFile::remove(Paths::findNoCase(Paths::settingsDir(), nfe::kIniPrograma)));
+    executor([](const Chamada &) { return terminou(); });
+    TfmManCnf d(nullptr, *le(chave("NAOENVIADA")));
+    d.show();
+    Respostas::teclas(d.EdObcNfs, QStringLiteral("nota emitida em duplicidade"));
+    Respostas::nao();
+    d.bConfirmar->click();
+    QCOMPARE(Respostas::mostradas().size(), 1);
+    QCOMPARE(Respostas::ultima().titulo, QStringLiteral("Enviando Nfe"));
+    QCOMPARE(Respostas::ultima().texto(),
+             QStringLiteral("Arquivo de configuração para envio de NFe não encontrado. Deseja continuar?"));
+    QVERIFY(!d.cancelada());
+    QVERIFY(m_chamadas.isEmpty());
+    QCOMPARE(coluna("NAOENVIADA", "SITNFS"), QStringLiteral("Concluido"));
 }
 
 void TestNotasEmitidasRomaneio::empresaSemEstadoOuCidade_data()
