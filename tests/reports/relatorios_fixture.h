@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -23,6 +26,7 @@
 #include "frame/TfmPreview.h"
 #include "invoice/LiberacoesFaturamento.h"
 #include "invoice/TiposComerciais.h"
+#include "lists/TfmRelatorioGrade.h"
 #include "nfe/RespostaNFe.h"
 #include "notebase/EmissaoNota.h"
 #include "platform/db/Database.h"
@@ -117,6 +121,32 @@ inline QStringList previa(QWidget *fm)
 
 /// Types `texto` over what the box `caixa` of the form holds; with `sai`, Tab leaves the box
 /// (its exit checks and names what was typed).
+/// The report's export to `formato` through its save dialog, accepted as proposed into `pasta`:
+/// the file name the dialog proposed.
+inline QString exportaComoProposto(TfmRelatorioGrade *fm, GridExport::Format formato, const QDir &pasta)
+{
+    QString proposto;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *fd = qobject_cast<QFileDialog *>(d);
+        QVERIFY(fd);
+        proposto = fd->selectedFiles().isEmpty() ? QString() : QFileInfo(fd->selectedFiles().constFirst()).fileName();
+        fd->selectFile(pasta.filePath(proposto));
+        d->accept();
+    });
+    switch (formato) {
+    case GridExport::Format::Html:
+        fm->HTMLClick();
+        break;
+    case GridExport::Format::Xlsx:
+        fm->ExcelClick();
+        break;
+    case GridExport::Format::Xml:
+        fm->XMLClick();
+        break;
+    }
+    return proposto;
+}
+
 inline void digita(QWidget *fm, const char *caixa, const QString &texto, bool sai = false)
 {
     auto *e = fm->findChild<QLineEdit *>(QString::fromLatin1(caixa));

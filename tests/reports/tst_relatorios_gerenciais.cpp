@@ -1301,26 +1301,7 @@ void TestRelatoriosGerenciais::exportProposesItsName()
     if (esperado.contains("%1"))
         esperado = esperado.arg(m_fm->abertura().toString("ddMMyyyy"));
     QTemporaryDir dir;
-    QString proposto;
-    ModalRunner::enqueue([&](QDialog *d) {
-        auto *fd = qobject_cast<QFileDialog *>(d);
-        QVERIFY(fd);
-        proposto = fd->selectedFiles().isEmpty() ? QString() : QFileInfo(fd->selectedFiles().constFirst()).fileName();
-        fd->selectFile(dir.filePath(proposto));
-        d->accept();
-    });
-    switch (GridExport::Format(formato)) {
-    case GridExport::Format::Html:
-        m_fm->HTMLClick();
-        break;
-    case GridExport::Format::Xlsx:
-        m_fm->ExcelClick();
-        break;
-    case GridExport::Format::Xml:
-        m_fm->XMLClick();
-        break;
-    }
-    QCOMPARE(proposto, esperado);
+    QCOMPARE(relatorios::exportaComoProposto(m_fm, GridExport::Format(formato), QDir(dir.path())), esperado);
     QVERIFY(QFileInfo(dir.filePath(esperado)).size() > 0);
 }
 

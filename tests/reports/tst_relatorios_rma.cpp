@@ -604,19 +604,7 @@ void TestRelatoriosRma::exportProposesItsName()
     if (esperado.contains("%1"))
         esperado = esperado.arg(m_fm->abertura().toString("ddMMyyyy"));
     QTemporaryDir dir;
-    QString proposto;
-    ModalRunner::enqueue([&](QDialog *d) {
-        auto *fd = qobject_cast<QFileDialog *>(d);
-        QVERIFY(fd);
-        proposto = fd->selectedFiles().isEmpty() ? QString() : QFileInfo(fd->selectedFiles().constFirst()).fileName();
-        fd->selectFile(dir.filePath(proposto));
-        d->accept();
-    });
-    if (GridExport::Format(formato) == GridExport::Format::Html)
-        m_fm->HTMLClick();
-    else
-        m_fm->XMLClick();
-    QCOMPARE(proposto, esperado);
+    QCOMPARE(relatorios::exportaComoProposto(m_fm, GridExport::Format(formato), QDir(dir.path())), esperado);
     QVERIFY(QFileInfo(dir.filePath(esperado)).size() > 0);
 }
 
