@@ -144,14 +144,28 @@ void TfmManPed::saiDoCusto(int tecla)
     if (!EdVcsLb2->isEnabled())
         return;
     if (tecla == Qt::Key_Up || tecla == Qt::Key_Escape) {
+        // A cost typed is dropped; Up over the cost as read moves to the item above.
+        const std::optional<Decimal> digitado = Decimal::fromBrazilian(EdVcsLb2->text().trimmed());
+        const bool alterado = !digitado || *digitado != m_lido;
         EdVcsLb2->setEnabled(false);
         grLb2->setFocus();
+        if (tecla == Qt::Key_Up && !alterado && PedLb2->recNo() > 0)
+            PedLb2->prior();
         return;
     }
     const std::optional<Decimal> novo = Decimal::fromBrazilian(EdVcsLb2->text().trimmed());
     if (!novo || *novo < Decimal())
         ErroNoCampo(QStringLiteral("Valor Inválido para o Campo Custo."), EdVcsLb2);
-    const bool gravou = CustoPedidos::gravaCusto(m_chave, m_seqLido, m_lido, *novo);
+    bool gravou = false;
+    try {
+        gravou = CustoPedidos::gravaCusto(m_chave, m_seqLido, m_lido, *novo);
+    } catch (const UpdateConflictError &) {
+        // The row as the other desk left it: its cost is the one read now, so the clerk sees it
+        // and may confirm the value typed over it (or drop it with Esc).
+        PedLb2->refreshRow(PedLb2->recNo());
+        m_lido = Decimal::fromVariant(PedLb2->value(QStringLiteral("VCSLB2"))).value_or(Decimal());
+        throw;
+    }
     if (gravou) {
         // The costs and markup the database worked out, the grid on the next item.
         PedLb2->refresh();

@@ -106,6 +106,8 @@ private slots:
     void custoPorTeclas();
     void mesmoCustoNaoGrava();
     void outraMesaAvisada();
+    void setaParaCima_data();
+    void setaParaCima();
     void semDireitoDeAlteracao();
     void umEditorPorVez();
 
@@ -359,6 +361,41 @@ void TestCustoPedidos::outraMesaAvisada()
     QCOMPARE(liberacao("TotCst"), dec("15"));
     QVERIFY(e->EdVcsLb2->isEnabled());
     QCOMPARE(e->EdVcsLb2->text(), QString("2"));
+    // The grid shows the other desk's cost; Enter again confirms the one typed over it.
+    QCOMPARE(decDe(e->PedLb2->value("VCSLB2")), dec("1.5"));
+    QTest::keyClick(e->EdVcsLb2, Qt::Key_Return);
+    QCOMPARE(item(1, "VcsLb2"), dec("2"));
+    QVERIFY(!e->EdVcsLb2->isEnabled());
+}
+
+void TestCustoPedidos::setaParaCima_data()
+{
+    QTest::addColumn<QString>("digitado"); ///< empty: the cost as read
+    QTest::addColumn<int>("linha");        ///< the grid's row afterwards
+    QTest::newRow("custo como lido: o item de cima") << QString() << 0;
+    QTest::newRow("custo digitado: descartado, no mesmo item") << QString("9") << 1;
+}
+
+// Up in the cost: a cost typed is dropped and the grid stays on the item; over the cost as read
+// the grid moves to the item above. Nothing is written either way.
+void TestCustoPedidos::setaParaCima()
+{
+    QFETCH(QString, digitado);
+    QFETCH(int, linha);
+    TfmManPed *e = abreEditor();
+    QVERIFY(e);
+    e->PedLb2->next();
+    QCOMPARE(e->PedLb2->recNo(), 1);
+    const Decimal antes = item(2, "VcsLb2");
+    tecla(e->grLb2, Qt::Key_Return);
+    QVERIFY(e->EdVcsLb2->isEnabled());
+    if (!digitado.isEmpty())
+        digita(e->EdVcsLb2, digitado);
+    QTest::keyClick(e->EdVcsLb2, Qt::Key_Up);
+    QVERIFY(!e->EdVcsLb2->isEnabled());
+    QCOMPARE(e->PedLb2->recNo(), linha);
+    QCOMPARE(item(2, "VcsLb2"), antes);
+    QVERIFY(Respostas::mostradas().isEmpty());
 }
 
 void TestCustoPedidos::semDireitoDeAlteracao()
