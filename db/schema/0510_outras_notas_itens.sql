@@ -22,7 +22,8 @@
 --               substitution base = (ICMS base + IPI) x (1 + MRGSUB%) x (1 - REDSUB%) and
 --               substitution = base x ICMSUB% - ICMS (not below 0) when ICMSUB is above 0 (a new
 --               item with a substitution rule and no rate takes ICMSUB, MRGSUB and the base
---               reduction from EstUfe for the note's state, the issuer's state and regime);
+--               reduction from EstUfe for the note's state, the issuer's state and regime:
+--               0599);
 --               PIS/COFINS base = LIQGE2, value = base x rate. A value is computed again only
 --               when what it comes from changes, and a value written in the same statement
 --               (the NF-e data editor's correction) is kept as written;
@@ -134,30 +135,6 @@ BEGIN
     NEW.CODEIT = NEW.CODEMP;
   IF (NEW.ID_FATGE2 IS NULL) THEN
     NEW.ID_FATGE2 = NEXT VALUE FOR GEN_FATGE2_ID;
-END^
-
--- A new item with a substitution rule and no substitution rate takes the rule's rate, margin
--- and base reduction for the note's state, the issuer's state and regime.
-CREATE TRIGGER FATGE2_SUBSTITUICAO FOR FatGe2 ACTIVE BEFORE INSERT POSITION 4 AS
-  DECLARE icm NUMERIC(9,4);
-  DECLARE mrg NUMERIC(9,4);
-  DECLARE red NUMERIC(9,4);
-BEGIN
-  IF (COALESCE(NEW.ICMSUB, 0) <> 0 OR COALESCE(TRIM(NEW.CODSTR), '') = '' OR FAT_CALC_LE() IS NOT NULL) THEN
-    EXIT;
-  SELECT FIRST 1 u.ICMSUB, u.MRGSUB, u.BASESB
-    FROM FatGer g
-    JOIN GerEmp e ON e.CODEMP = g.CODEMP
-    JOIN EstUfe u ON u.CODSTR = NEW.CODSTR AND u.TIPSTR = NEW.TIPSTR AND u.SIGUFE = g.UFEGER
-                 AND u.UFEMITENTE = e.SIGUFE AND u.CODREGTRIB = g.REGTRBEMP
-   WHERE g.CODEMP = NEW.CODEMP AND g.DTEGER = NEW.DTEGER AND g.NUMGER = NEW.NUMGER
-    INTO :icm, :mrg, :red;
-  IF (ROW_COUNT > 0) THEN
-  BEGIN
-    NEW.ICMSUB = COALESCE(icm, 0);
-    NEW.MRGSUB = COALESCE(mrg, 0);
-    NEW.REDSUB = COALESCE(red, 0);
-  END
 END^
 
 -- The item's own amounts (rules above).
