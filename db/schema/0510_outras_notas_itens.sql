@@ -24,8 +24,8 @@
 --               own (rate 0), and
 --               substitution = base x ICMSUB% - ICMS (not below 0) when ICMSUB is above 0 (a new
 --               item with a substitution rule and no rate takes ICMSUB, MRGSUB and the base
---               reduction from EstUfe for the note's state, the issuer's state and regime:
---               0599);
+--               reduction, 100 less the rule's "% Base de Cálculo", from EstUfe for the note's
+--               state, the issuer's state and regime: 0599);
 --               PIS/COFINS base = LIQGE2, value = base x rate. A value is computed again only
 --               when what it comes from changes, and a value written in the same statement
 --               (the NF-e data editor's correction) is kept as written;
