@@ -12,7 +12,7 @@ CREATE TABLE EstUfe (
     SIGUFE     VARCHAR(2) NOT NULL,
     ICMSUB     NUMERIC(9,4) DEFAULT 0,   -- ICMS rate of the substitution, percent
     MRGSUB     NUMERIC(9,4) DEFAULT 0,   -- added value margin, percent
-    BASESB     NUMERIC(9,4) DEFAULT 0,   -- base reduction, percent
+    BASESB     NUMERIC(9,4) DEFAULT 0,   -- part of the base taxed, percent (100: all of it)
     CODCFO     VARCHAR(5),
     REGICM     VARCHAR(10),              -- ICMS rule (EstIcm.CodIcm) and its kind
     TIPICM     VARCHAR(10),

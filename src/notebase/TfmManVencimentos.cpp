@@ -457,8 +457,9 @@ void TfmManVencimentos::SalvaLinha()
     if (banco != m_bancoConferido)
         EdCodBanExit();
     if (m_c.valorObrigatorio) {
+        // The line keeps its value in cents: one that rounds to 0,00 (0,004) is no value either.
         const std::optional<Decimal> v = Decimal::fromBrazilian(EdVlp->text().trimmed());
-        if (!v || v->isZero())
+        if (!v || (v->fits(2) && v->rounded(2).isZero()))
             ErroNoCampo(QStringLiteral("Valor da Parcela para o Vencimento não Informado"), EdVlp);
     }
     const QDate dtv = tmvData(EdDtv->text());

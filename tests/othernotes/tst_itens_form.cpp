@@ -97,6 +97,8 @@ private slots:
     void dicasDasTeclas();
     void fechadaNaoMostraItem_data();
     void fechadaNaoMostraItem();
+    void substituicaoDaRegraDoEstado_data();
+    void substituicaoDaRegraDoEstado();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -922,6 +924,64 @@ void TstItensForm::fechadaNaoMostraItem()
                          p.EdCodUnd, p.EdQtpGe2, p.EdVluGe2, p.EdIpiGe2, p.EdIcmGe2, p.EdTotGe2, p.EdDesGe2, p.EdObsGe2})
         QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName() + QLatin1Char('=') + e->text()));
     QCOMPARE(p.pnNroGe2->text(), QStringLiteral("0000/0000"));
+}
+
+void TstItensForm::substituicaoDaRegraDoEstado_data()
+{
+    QTest::addColumn<VarianteItens>("variante");
+    QTest::addColumn<QString>("baseRegra"); // EstUfe "% Base de Cálculo"
+    QTest::addColumn<double>("icms"); // the item's own ICMS rate
+    QTest::addColumn<double>("basSub");
+    QTest::addColumn<double>("totSub");
+    // 10 x 10,00: ICMS 18 % of 100,00 (18,00), IPI 5 % (5,00); margin 40 %, rate 18 %.
+    // The whole base: (100 + 5) x 1,40 = 147,00; 147,00 x 18 % - 18,00 = 8,46.
+    QTest::newRow("nfe, the whole base (the rules form's 100)") << VarianteItens::NFe << "100" << 18.0 << 147.0 << 8.46;
+    QTest::newRow("papel, the whole base (the rules form's 100)") << VarianteItens::Papel << "100" << 18.0 << 147.0 << 8.46;
+    // 80 % of it: 117,60; 117,60 x 18 % = 21,17 - 18,00 = 3,17.
+    QTest::newRow("nfe, 80 % of the base") << VarianteItens::NFe << "80" << 18.0 << 117.6 << 3.17;
+    QTest::newRow("nfe, a rule without it (0)") << VarianteItens::NFe << "0" << 18.0 << 147.0 << 8.46;
+    // No ICMS of its own: the goods stay in the base, 147,00 x 18 % = 26,46 with nothing to take off.
+    QTest::newRow("nfe, no ICMS of its own") << VarianteItens::NFe << "100" << 0.0 << 147.0 << 26.46;
+    QTest::newRow("papel, no ICMS of its own") << VarianteItens::Papel << "100" << 0.0 << 147.0 << 26.46;
+}
+
+/// A product with a substitution rule for the note's state, typed and stored through the panel:
+/// the rule's base percentage gives the item's substitution base and value.
+void TstItensForm::substituicaoDaRegraDoEstado()
+{
+    QFETCH(VarianteItens, variante);
+    QFETCH(QString, baseRegra);
+    QFETCH(double, icms);
+    QFETCH(double, basSub);
+    QFETCH(double, totSub);
+    Database::exec(QStringLiteral("UPDATE EstPro SET CODSTS = 'ST1', TIPSTS = 'Saida' WHERE CODPRO = '00007'"));
+    Database::exec(QStringLiteral("INSERT INTO EstUfe (CODSTR, TIPSTR, SIGUFE, ICMSUB, MRGSUB, BASESB, CODST2, UFEMITENTE,"
+                                  " CODREGTRIB) VALUES ('ST1', 'Saida', 'SP', 18, 40, %1, '10', 'SP', 3)")
+                       .arg(baseRegra));
+    Database::exec(QStringLiteral("UPDATE EstIcm SET PERICM = %1 WHERE CODICM = 'ICM18'").arg(icms));
+    PainelItensOutraNota p(variante);
+    p.show();
+    p.abre(kNota);
+    digita(p.EdCodClp, QStringLiteral("A"));
+    enter(p.EdCodClp);
+    digita(p.EdCodGru, QStringLiteral("1"));
+    enter(p.EdCodGru);
+    digita(p.EdCodSub, QStringLiteral("12"));
+    enter(p.EdCodSub);
+    digita(p.EdCodPro, QStringLiteral("7"));
+    enter(p.EdCodPro);
+    digita(p.EdQtpGe2, QStringLiteral("10"));
+    digita(p.EdVluGe2, QStringLiteral("10"));
+    enter(p.EdObsGe2);
+    QCOMPARE(nota(QStringLiteral("SELECT COUNT(*) FROM FatGe2")).toInt(), 1);
+    QCOMPARE(nota(QStringLiteral("SELECT ICMGE2 FROM FatGe2")).toDouble(), icms);
+    QCOMPARE(nota(QStringLiteral("SELECT TOTICM FROM FatGe2")).toDouble(), icms);
+    QCOMPARE(nota(QStringLiteral("SELECT TOTIPI FROM FatGe2")).toDouble(), 5.0);
+    QCOMPARE(nota(QStringLiteral("SELECT BASSUB FROM FatGe2")).toDouble(), basSub);
+    QCOMPARE(nota(QStringLiteral("SELECT TOTSUB FROM FatGe2")).toDouble(), totSub);
+    // The note's total carries it.
+    QCOMPARE(nota(QStringLiteral("SELECT TOTSU1 FROM FatGer")).toDouble(), totSub);
+    QCOMPARE(nota(QStringLiteral("SELECT TOTGE1 FROM FatGer")).toDouble(), 100 + 5 + totSub + 10);
 }
 
 QUARVEL_TEST_MAIN(TstItensForm)

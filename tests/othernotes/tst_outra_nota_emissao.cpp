@@ -129,6 +129,8 @@ private slots:
     void bancoPorF1EF2();
     void cimaNoPrazo_data();
     void cimaNoPrazo();
+    void parcelaEmCentavos_data();
+    void parcelaEmCentavos();
     void documentoDeEntregaSemMascaraAoDigitar();
     void linhasNFeAte80AoDigitar();
     void recusaDoPasso1NFeNaCaixaRecusada_data();
@@ -607,6 +609,44 @@ void TstOutraNotaEmissao::cimaNoPrazo()
     });
     QVERIFY(!CadeiaNota(tipoOutrasNotas(VarianteNota::Papel), nota).executa(PassoNota::Vencimentos, &c.dono));
     QCOMPARE(Database::scalar("SELECT COUNT(*) FROM FatGe3 WHERE NUMGER = 70").toInt(), comParcela ? 1 : 0);
+}
+
+void TstOutraNotaEmissao::parcelaEmCentavos_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("gravado"); // empty: refused, nothing stored
+    QTest::newRow("0,004 rounds to nothing: refused") << QStringLiteral("0,004") << QString();
+    QTest::newRow("0,005 is one cent") << QStringLiteral("0,005") << QStringLiteral("0.0100");
+    QTest::newRow("0,01") << QStringLiteral("0,01") << QStringLiteral("0.0100");
+}
+
+/// Step 3: the amount of an instalment typed with more decimals than the cents it keeps.
+void TstOutraNotaEmissao::parcelaEmCentavos()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, gravado);
+    Database::exec("UPDATE FatGer SET INTFIN = 'Sim' WHERE NUMGER = 70");
+    Cabecalho c;
+    outras::NotaOutraEmEmissao nota(VarianteNota::Papel, *c.ger, c.ds);
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto &ng3 = *qobject_cast<TfmManNg3 *>(d);
+        QApplication::setActiveWindow(&ng3);
+        QVERIFY(ng3.emLinha());
+        ng3.EdVlp->setFocus();
+        ng3.EdVlp->setText(digitado);
+        ng3.EdCodBan->setFocus();
+        if (gravado.isEmpty())
+            Respostas::ok();
+        QTest::keyClick(ng3.EdCodBan, Qt::Key_Return);
+        if (gravado.isEmpty())
+            QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Valor da Parcela para o Vencimento não Informado"));
+        QCOMPARE(ng3.grade->rowCount(), gravado.isEmpty() ? 0 : 1);
+        QApplication::setActiveWindow(&ng3);
+        QTest::keyClick(d, Qt::Key_Escape);
+        d->reject();
+    });
+    QVERIFY(!CadeiaNota(tipoOutrasNotas(VarianteNota::Papel), nota).executa(PassoNota::Vencimentos, &c.dono));
+    QCOMPARE(Database::scalar("SELECT LIST(VLPGE3) FROM FatGe3 WHERE NUMGER = 70").toString(), gravado);
 }
 
 /// Step 1 on paper: the delivery document box drops its mask when a key is released in it, so a
