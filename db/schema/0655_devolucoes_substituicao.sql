@@ -5,7 +5,8 @@
 --    PIS and COFINS shares (0596);
 --  * DEV_TOTALIZA: the return's header sums them with its other totals, and its total (TOTGER)
 --    takes the substitution tax (0540, 0545);
---  * DEV_FATGER: the entry note's items carry their share, as its header carries the sum (0650);
+--  * DEV_FATGER: the entry note's items carry their share, margin and rate, as its header carries
+--    the sum (0650);
 --  * DEV_LANCA: "Devolvido" reduces the invoice's open instalments by the goods, their IPI and the
 --    substitution tax returned; without the substitution when the person chose the credit without
 --    it ("Deseja descontar valor da substituição no crédidto do cliente?" answered Yes,
@@ -13,7 +14,8 @@
 
 SET TERM ^ ;
 
--- An item made from an invoice item: the margin as invoiced, the shares for the quantity returned
+-- An item made from an invoice item: the margin and substitution rate as invoiced, the shares for
+-- the quantity returned
 -- (ICMS discount, PIS, COFINS, substitution base and tax)
 -- (rows loaded with their own values, and the database's own rewrites, stay as they are).
 CREATE OR ALTER TRIGGER FATDV2_PARTES FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE POSITION 6 AS
@@ -22,19 +24,21 @@ CREATE OR ALTER TRIGGER FATDV2_PARTES FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE 
   DECLARE pis NUMERIC(15,2);
   DECLARE cof NUMERIC(15,2);
   DECLARE mrg NUMERIC(9,4);
+  DECLARE icmsub NUMERIC(9,4);
   DECLARE bsub NUMERIC(15,2);
   DECLARE sub NUMERIC(15,2);
 BEGIN
   IF (DEV_PROPRIO() OR NEW.SEQPE2 IS NULL) THEN
     EXIT;
   SELECT QTPPE2, COALESCE(TOTDSR, 0), COALESCE(TOTPIS, 0), COALESCE(TOTCOF, 0), COALESCE(MRGSUB, 0),
-         COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0) FROM FatPe2
+         COALESCE(ICMSUB, 0), COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0) FROM FatPe2
    WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
      AND SEQFAT = NEW.SEQFAT AND SEQPE2 = NEW.SEQPE2
-    INTO :qtp, :dsr, :pis, :cof, :mrg, :bsub, :sub;
+    INTO :qtp, :dsr, :pis, :cof, :mrg, :icmsub, :bsub, :sub;
   IF (ROW_COUNT = 0) THEN
     EXIT;
   NEW.MRGSUB = mrg;
+  NEW.ICMSUB = icmsub;
   IF (COALESCE(qtp, 0) <= 0 OR COALESCE(NEW.ULTQTD, 0) <= 0) THEN
   BEGIN
     NEW.TOTDSR = 0;
@@ -132,11 +136,12 @@ BEGIN
   EXECUTE PROCEDURE FAT_CALC_POE ('1');
   INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, CODCFO, CLSIPI,
                       CODST1, CODST2, CODUND, QTPGE2, VLUGE2, IPIGE2, ICMGE2, TOTGE2, TOTITE, BASICM, TOTICM, TOTIPI,
-                      BASSUB, TOTSUB, CSTPIS, CSTCOF, BASPIS, ALIQPIS, TOTPIS, BASCOF, ALIQCOF, TOTCOF)
+                      MRGSUB, ICMSUB, BASSUB, TOTSUB, CSTPIS, CSTCOF, BASPIS, ALIQPIS, TOTPIS, BASCOF, ALIQCOF, TOTCOF)
   SELECT :pe, :dteger, :numger, ROW_NUMBER() OVER (ORDER BY NRODV2, SEQDV2), ROW_NUMBER() OVER (ORDER BY NRODV2, SEQDV2),
          CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, CODCFO, SUBSTRING(CLSIPI FROM 1 FOR 15), CODST1, CODST2, CODUND,
          ULTQTD, VLQDV2, IPIDV2, ICMDV2, TOTDV2, TOTDV2, IIF(COALESCE(ICMDV2, 0) > 0, TOTDV2, 0),
-         ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2), TOTIPI, COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0), CSTPIS, CSTCOF,
+         ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2), TOTIPI,
+         COALESCE(MRGSUB, 0), COALESCE(ICMSUB, 0), COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0), CSTPIS, CSTCOF,
          -- The PIS and COFINS base is the returned value, as the return's own NF-e sends it.
          IIF(COALESCE(ALIQPIS, 0) > 0, TOTDV2 - COALESCE(TOTDSR, 0), 0), COALESCE(ALIQPIS, 0), COALESCE(TOTPIS, 0),
          IIF(COALESCE(ALIQCOF, 0) > 0, TOTDV2 - COALESCE(TOTDSR, 0), 0), COALESCE(ALIQCOF, 0), COALESCE(TOTCOF, 0)

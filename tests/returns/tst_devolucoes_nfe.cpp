@@ -997,15 +997,17 @@ void TestDevolucoesNFe::substituicaoDevolvida_data()
     QTest::newRow("credito sem a substituicao") << true << "S" << 65.0;
 }
 
-// An invoice item sold with ICMS substitution (10 pieces, base 35,00 and tax 2,80): 4 returned
-// carry 4/10 of both; the return's total, the entry note and the credit take them.
+// An invoice item sold with ICMS substitution (10 pieces, base 35,00 and tax 2,80, margin 40 % and
+// rate 18 %): 4 returned carry 4/10 of base and tax; the return's total, the entry note and the credit
+// take them.
 void TestDevolucoesNFe::substituicaoDevolvida()
 {
     QFETCH(bool, creditoSemSubstituicao);
     QFETCH(QString, credSemSub);
     QFETCH(double, parcelaAberta);
     Database::exec("Execute Block As Begin Execute Procedure FAT_CALC_POE ('1');"
-                   " Update FatPe2 Set BasSub = 35, TotSub = 2.80 Where CodEmp = 1 and NumRes = 501 and SeqPe2 = 1;"
+                   " Update FatPe2 Set BasSub = 35, TotSub = 2.80, MrgSub = 40, IcmSub = 18"
+                   " Where CodEmp = 1 and NumRes = 501 and SeqPe2 = 1;"
                    " Execute Procedure FAT_CALC_POE (Null); End");
     TfmManEno *fm = abreLista(VarianteNota::NFe);
     QTest::keyClick(fm->grDev, Qt::Key_F4);
@@ -1060,6 +1062,8 @@ void TestDevolucoesNFe::substituicaoDevolvida()
     QCOMPARE(um("Select Cast(BasSub as VarChar(20)) || '/' || Cast(TotSub as VarChar(20)) From FatGe2 Where NumGer = :N", g)
                  .toString(),
              QString("14.00/1.12"));
+    QCOMPARE(um("Select MrgSub From FatGe2 Where NumGer = :N", g).toDouble(), 40.0);
+    QCOMPARE(um("Select IcmSub From FatGe2 Where NumGer = :N", g).toDouble(), 18.0);
     QCOMPARE(um("Select Cast(TotSub as VarChar(20)) From FatGer Where NumGer = :N", g).toString(), QString("1.12"));
     QCOMPARE(um("Select Cast(TotGer as VarChar(20)) From FatGer Where NumGer = :N", g).toString(), QString("11.12"));
     QCOMPARE(um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), parcelaAberta);
