@@ -15,9 +15,8 @@
 SET TERM ^ ;
 
 -- An item made from an invoice item: the margin and substitution rate as invoiced, the shares for
--- the quantity returned
--- (ICMS discount, PIS, COFINS, substitution base and tax)
--- (rows loaded with their own values, and the database's own rewrites, stay as they are).
+-- the quantity returned (ICMS discount, PIS, COFINS, substitution base and tax); rows loaded with
+-- their own values, and the database's own rewrites, stay as they are.
 CREATE OR ALTER TRIGGER FATDV2_PARTES FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE POSITION 6 AS
   DECLARE qtp NUMERIC(15,4);
   DECLARE dsr NUMERIC(15,2);
