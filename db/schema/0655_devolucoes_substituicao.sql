@@ -7,10 +7,10 @@
 --    takes the substitution tax (0540, 0545);
 --  * DEV_FATGER: the entry note's items carry their share, margin and rate, as its header carries
 --    the sum (0650);
---  * DEV_LANCA: "Devolvido" reduces the invoice's open instalments by the goods, their IPI and the
---    substitution tax returned; without the substitution when the person chose the credit without
---    it ("Deseja descontar valor da substituição no crédidto do cliente?" answered Yes,
---    CRED_SEM_SUB "S") (0650).
+--  * DEV_LANCA: "Devolvido" reduces the invoice's open instalments by the goods at what the invoice
+--    charged for them (less their share of its discount), their IPI and the substitution tax
+--    returned; without the substitution when the person chose the credit without it ("Deseja
+--    descontar valor da substituição no crédidto do cliente?" answered Yes, CRED_SEM_SUB "S") (0650).
 
 SET TERM ^ ;
 
@@ -223,9 +223,11 @@ BEGIN
   END
   IF (intfin = 'Sim') THEN
   BEGIN
-    -- What is returned: the goods with the IPI and the substitution tax the invoice charged; the
-    -- substitution stays owed when the credit was chosen without it (CRED_SEM_SUB "S").
-    SELECT COALESCE(TOTDEV, 0) + COALESCE(TOTIPI, 0) + IIF(CRED_SEM_SUB = 'S', 0, COALESCE(TOTSUB, 0)) FROM FatDev
+    -- What is returned: the goods at what the invoice charged for them (less their share of its
+    -- discount, TOTDSR), with the IPI and the substitution tax; the substitution stays owed when the
+    -- credit was chosen without it (CRED_SEM_SUB "S").
+    SELECT COALESCE(TOTDEV, 0) - COALESCE(TOTDSR, 0) + COALESCE(TOTIPI, 0) + IIF(CRED_SEM_SUB = 'S', 0, COALESCE(TOTSUB, 0))
+      FROM FatDev
      WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
       INTO :resta;
     FOR SELECT p.ID_FINCRE, p.SEQCRP, COALESCE(p.SLDCRP, 0)
