@@ -16,30 +16,7 @@ ALTER TABLE FatDev ADD DTENFE DATE;
 
 SET TERM ^ ;
 
-CREATE OR ALTER PROCEDURE DEV_TOTALIZA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
-AS
-  DECLARE antes VARCHAR(255);
-  DECLARE itens INTEGER;
-  DECLARE totdev NUMERIC(15,2);
-  DECLARE totipi NUMERIC(15,4);
-  DECLARE basicm NUMERIC(15,2);
-  DECLARE toticm NUMERIC(15,2);
-BEGIN
-  SELECT SUM(IIF(ULTQTD > 0, 1, 0)), COALESCE(SUM(TOTDV2), 0), COALESCE(SUM(TOTIPI), 0),
-         COALESCE(SUM(IIF(ICMDV2 > 0, TOTDV2, 0)), 0), COALESCE(SUM(ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2)), 0)
-    FROM FatDv2
-   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
-    INTO :itens, :totdev, :totipi, :basicm, :toticm;
-  antes = FAT_CALC_LE();
-  EXECUTE PROCEDURE FAT_CALC_POE ('1');
-  UPDATE FatDev
-     SET QTIDEV = COALESCE(:itens, 0), QTDDEV = COALESCE(:itens, 0), TOTDEV = :totdev, TOTIPI = :totipi,
-         BASICM = :basicm, TOTICM = :toticm,
-         TOTGER = :totdev + :totipi + COALESCE(TOTSUB, 0) + COALESCE(TOTFRT, 0) + COALESCE(TOTSEG, 0) + COALESCE(TOTDES, 0)
-                  + COALESCE(TOTOUTDESP, 0) - COALESCE(TOTDESCINC, 0)
-   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
-  EXECUTE PROCEDURE FAT_CALC_POE (antes);
-END^
+-- (The return's totals over its items and charges, DEV_TOTALIZA, are defined in 0655.)
 
 -- The charges typed on a header written by the forms: never negative, the total follows, and
 -- none changes once the return is confirmed.

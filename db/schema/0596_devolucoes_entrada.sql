@@ -36,37 +36,7 @@ BEGIN
     EXECUTE STATEMENT 'ALTER TABLE FinTra ADD ID_FINCIE INTEGER';
 END^
 
--- An item made from an invoice item: the margin as invoiced, the shares for the quantity returned
--- (rows loaded with their own values, and the database's own rewrites, stay as they are).
-CREATE TRIGGER FATDV2_PARTES FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE POSITION 6 AS
-  DECLARE qtp NUMERIC(15,4);
-  DECLARE dsr NUMERIC(15,2);
-  DECLARE pis NUMERIC(15,2);
-  DECLARE cof NUMERIC(15,2);
-  DECLARE mrg NUMERIC(9,4);
-BEGIN
-  IF (DEV_PROPRIO() OR NEW.SEQPE2 IS NULL) THEN
-    EXIT;
-  SELECT QTPPE2, COALESCE(TOTDSR, 0), COALESCE(TOTPIS, 0), COALESCE(TOTCOF, 0), COALESCE(MRGSUB, 0) FROM FatPe2
-   WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
-     AND SEQFAT = NEW.SEQFAT AND SEQPE2 = NEW.SEQPE2
-    INTO :qtp, :dsr, :pis, :cof, :mrg;
-  IF (ROW_COUNT = 0) THEN
-    EXIT;
-  NEW.MRGSUB = mrg;
-  IF (COALESCE(qtp, 0) <= 0 OR COALESCE(NEW.ULTQTD, 0) <= 0) THEN
-  BEGIN
-    NEW.TOTDSR = 0;
-    NEW.TOTPIS = 0;
-    NEW.TOTCOF = 0;
-  END
-  ELSE
-  BEGIN
-    NEW.TOTDSR = ROUND(dsr * NEW.ULTQTD / qtp, 2);
-    NEW.TOTPIS = ROUND(pis * NEW.ULTQTD / qtp, 2);
-    NEW.TOTCOF = ROUND(cof * NEW.ULTQTD / qtp, 2);
-  END
-END^
+-- (The item's shares themselves, FATDV2_PARTES, are defined in 0655 with the substitution's.)
 
 -- The header's sums of the shares, as the database's own work, when an item's share changes.
 CREATE TRIGGER FATDV2_PARTES_TOTAIS FOR FatDv2 ACTIVE AFTER UPDATE POSITION 6 AS

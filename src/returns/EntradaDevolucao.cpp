@@ -160,8 +160,10 @@ void abandona(const Lida &l)
     e.atualiza();
 }
 
-ConferenciaNumero confereNumero(int digitado, int proximo, bool emUso, bool comDireito)
+ConferenciaNumero confereNumero(int digitado, int proximo, bool emUso, bool comDireito, bool nfe)
 {
+    const QString foraDeSequencia = nfe ? QStringLiteral("Nota fiscal informada fora de sequência. Próxima ")
+                                        : QStringLiteral("Nota Fiscal Informada Fora de Sequencia. Proxima ");
     if (digitado < 1)
         return {DecisaoNumero::FaltaNumero,
                 QStringLiteral("Número da Nota Fiscal não Informado. Próximo No. ") + QString::number(proximo)};
@@ -171,11 +173,9 @@ ConferenciaNumero confereNumero(int digitado, int proximo, bool emUso, bool comD
         return {DecisaoNumero::EmUso, QStringLiteral("Número de Nota Fiscal ") + QString::number(digitado)
                                           + QStringLiteral(" já utilizado em outra nota fiscal da empresa. Informe outro número.")};
     if (!comDireito)
-        return {DecisaoNumero::SemDireito, QStringLiteral("Nota Fiscal Informada Fora de Sequencia. Proxima ")
-                                               + QString::number(proximo)
+        return {DecisaoNumero::SemDireito, foraDeSequencia + QString::number(proximo)
                                                + QStringLiteral(". Usuário sem permissão para emitir fora de sequência.")};
-    return {DecisaoNumero::ForaDeSequencia, QStringLiteral("Nota Fiscal Informada Fora de Sequencia. Proxima ")
-                                                + QString::number(proximo) + QStringLiteral(". Confirma ?")};
+    return {DecisaoNumero::ForaDeSequencia, foraDeSequencia + QString::number(proximo) + QStringLiteral(". Confirma ?")};
 }
 
 int proximoNumero(int codEmp, bool nfe)

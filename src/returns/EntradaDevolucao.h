@@ -96,8 +96,9 @@ struct ConferenciaNumero
     QString mensagem;
 };
 /// `digitado` against `proximo` (the company's next number), whether the number is in use by
-/// another note, and the person's right to issue out of sequence.
-ConferenciaNumero confereNumero(int digitado, int proximo, bool emUso, bool comDireito);
+/// another note, and the person's right to issue out of sequence; the NF-e entry note words the
+/// out-of-sequence question its own way.
+ConferenciaNumero confereNumero(int digitado, int proximo, bool emUso, bool comDireito, bool nfe = false);
 /// The company's next free number of the series (paper or NF-e).
 int proximoNumero(int codEmp, bool nfe);
 /// Another note of the company and series holds `numero` (the return's own number is not counted).

@@ -118,7 +118,7 @@ void TfmManIdn::bcontinuarClick()
         const int digitado = EdNroNfs->text().trimmed().toInt();
         const int proximo = E::proximoNumero(k.codEmp, nfe);
         const E::ConferenciaNumero c = E::confereNumero(digitado, proximo, E::numeroEmUso(k, nfe, digitado),
-                                                        direitoForaDeSequencia());
+                                                        direitoForaDeSequencia(), nfe);
         switch (c.decisao) {
         case E::DecisaoNumero::Segue:
             break;

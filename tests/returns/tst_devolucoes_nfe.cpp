@@ -208,6 +208,8 @@ private slots:
     void cfopImpresso();
     void partesDosImpostos_data();
     void partesDosImpostos();
+    void substituicaoDevolvida_data();
+    void substituicaoDevolvida();
     void autorizacaoEmPdf();
     void cabecasDaAutorizacaoCabemNasColunas();
     void simplificadaEmPdf();
@@ -982,6 +984,103 @@ void TestDevolucoesNFe::partesDosImpostos()
     QVERIFY(ed->lbTotPis->isVisible());
     ed->DevolucaoConfirmada = "S";
     ed->close();
+}
+
+void TestDevolucoesNFe::substituicaoDevolvida_data()
+{
+    QTest::addColumn<QString>("fatura");
+    QTest::addColumn<bool>("creditoSemSubstituicao");
+    QTest::addColumn<QString>("credSemSub");
+    QTest::addColumn<QString>("baseSub");
+    QTest::addColumn<QString>("sub");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<double>("parcelaAberta");
+    // The invoice item sold with substitution (base 35,00, tax 2,80, margin 40 %, rate 18 %).
+    const QString st = "BasSub = 35, TotSub = 2.80, MrgSub = 40, IcmSub = 18";
+    // The open instalment of 75,00 less the goods (10,00) and the substitution tax returned (1,12).
+    QTest::newRow("credito com a substituicao") << st << false << "N" << "14.00" << "1.12" << "11.12" << 63.88;
+    // The credit without the substitution: only the goods come off.
+    QTest::newRow("credito sem a substituicao") << st << true << "S" << "14.00" << "1.12" << "11.12" << 65.0;
+    // The invoice item sold with the note's discount (5,00 of its 25,00): the goods returned come
+    // off at what was charged for them, 10,00 less their 2,00 of the discount.
+    QTest::newRow("desconto da fatura") << "TotDsr = 5" << false << "N" << "0.00" << "0.00" << "10.00" << 67.0;
+}
+
+// An invoice item (10 pieces) with its taxes as the invoicing left them: 4 returned carry 4/10 of
+// the substitution base and tax and of the discount; the return's total, the entry note and the
+// credit take them.
+void TestDevolucoesNFe::substituicaoDevolvida()
+{
+    QFETCH(QString, fatura);
+    QFETCH(bool, creditoSemSubstituicao);
+    QFETCH(QString, credSemSub);
+    QFETCH(QString, baseSub);
+    QFETCH(QString, sub);
+    QFETCH(QString, total);
+    QFETCH(double, parcelaAberta);
+    Database::exec("Execute Block As Begin Execute Procedure FAT_CALC_POE ('1');"
+                   " Update FatPe2 Set " + fatura + " Where CodEmp = 1 and NumRes = 501 and SeqPe2 = 1;"
+                   " Execute Procedure FAT_CALC_POE (Null); End");
+    TfmManEno *fm = abreLista(VarianteNota::NFe);
+    QTest::keyClick(fm->grDev, Qt::Key_F4);
+    QPointer<TfmManEn1> ed = TfmManEn1::aberta();
+    QVERIFY(ed);
+    ativa(ed);
+    ed->EdNumNfs->setFocus();
+    QTest::keyClicks(ed->EdNumNfs, "9001");
+    Respostas::responde([](QDialog *d) {
+        d->findChild<QListWidget *>()->setCurrentRow(0);
+        d->accept();
+    });
+    enter(ed->EdNumNfs);
+    ativa(ed);
+    ed->EdCodPfa->setFocus();
+    QTest::keyClicks(ed->EdCodPfa, "DEV-SP");
+    enter(ed->EdCodPfa);
+    ed->EdSerNot->setFocus();
+    enter(ed->EdSerNot);
+    const ChaveNota k = ed->chave();
+    QCOMPARE(k.numRes, 501);
+    ed->grFatDv2->setFocus();
+    ed->FatDv2->first();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_Return);
+    QTest::keyClicks(ed->EdCodCfo, "1.202");
+    enter(ed->EdCodCfo);
+    QTest::keyClicks(ed->EdUltQtd, "4");
+    enter(ed->EdUltQtd);
+    enter(ed->EdQtdRma);
+    QVERIFY(!ed->editandoItem());
+    QCOMPARE(ed->lbBasSub->text(), QString(baseSub).replace('.', ','));
+    QCOMPARE(ed->lbTotSub->text(), QString(sub).replace('.', ','));
+    QCOMPARE(ed->lbTotGer->text(), QString(total).replace('.', ','));
+    const QVariantMap p = RegistroDevolucao::parametros(k);
+    QCOMPARE(um("Select Cast(TotSub as VarChar(20)) From FatDv2 Where " + RegistroDevolucao::condicaoChave("FatDv2")
+                    + " and SeqDv2 = 1", p)
+                 .toString(),
+             sub);
+
+    if (creditoSemSubstituicao)
+        Respostas::sim(); // "Deseja descontar valor da substituição no crédidto do cliente?"
+    else
+        Respostas::nao();
+    respondeConfirmacao("produto com defeito", true);
+    ed->grFatDv2->setFocus();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    QTRY_VERIFY(!ed);
+    QCOMPARE(coluna(k, "SitDev").toString().trimmed(), QString("Devolvido"));
+    QCOMPARE(coluna(k, "Cred_Sem_Sub").toString(), credSemSub);
+    // The entry note carries the substitution returned, on its item and in its totals.
+    const QVariantMap g{{"N", coluna(k, "NumGer").toInt()}};
+    QCOMPARE(um("Select Cast(BasSub as VarChar(20)) || '/' || Cast(TotSub as VarChar(20)) From FatGe2 Where NumGer = :N", g)
+                 .toString(),
+             baseSub + "/" + sub);
+    if (sub != "0.00") {
+        QCOMPARE(um("Select MrgSub From FatGe2 Where NumGer = :N", g).toDouble(), 40.0);
+        QCOMPARE(um("Select IcmSub From FatGe2 Where NumGer = :N", g).toDouble(), 18.0);
+    }
+    QCOMPARE(um("Select Cast(TotSub as VarChar(20)) From FatGer Where NumGer = :N", g).toString(), sub);
+    QCOMPARE(um("Select Cast(TotGer as VarChar(20)) From FatGer Where NumGer = :N", g).toString(), total);
+    QCOMPARE(um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), parcelaAberta);
 }
 
 void TestDevolucoesNFe::autorizacaoEmPdf()

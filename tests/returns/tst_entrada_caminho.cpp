@@ -148,6 +148,8 @@ private slots:
     void abandonoNaoDevolveDeOutraMesa();
     void clienteAusenteAntesDoNumero_data();
     void clienteAusenteAntesDoNumero();
+    void numeroForaDeSequencia_data();
+    void numeroForaDeSequencia();
     void emiteSoAMesaQueTem();
     void devolucaoDeOutraMesa_data();
     void devolucaoDeOutraMesa();
@@ -729,6 +731,57 @@ void TestEntradaCaminho::clienteAusenteAntesDoNumero()
     QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
     QCOMPARE(Database::scalar("select QTDQTE from EstQte where CODEMP = 1 and CODCLP = 'A'").toDouble(), 100.0);
     QCOMPARE(Database::scalar("select count(*) from FatDevLan").toInt(), 0);
+    Respostas::sim(); // "Deseja ... abandonar ...?"
+    QTest::keyClick(cab, Qt::Key_Escape);
+    QTRY_VERIFY(!cab);
+}
+
+void TestEntradaCaminho::numeroForaDeSequencia_data()
+{
+    QTest::addColumn<VarianteNota>("variante");
+    QTest::addColumn<QString>("pergunta");
+    QTest::newRow("papel") << VarianteNota::Papel << "Nota Fiscal Informada Fora de Sequencia. Proxima 121. Confirma ?";
+    QTest::newRow("nfe") << VarianteNota::NFe << "Nota fiscal informada fora de sequência. Próxima 121. Confirma ?";
+}
+
+// A number above the next one is asked about in the variant's own words; an answer other than SIM
+// puts the next number back and takes nothing.
+void TestEntradaCaminho::numeroForaDeSequencia()
+{
+    QFETCH(VarianteNota, variante);
+    QFETCH(QString, pergunta);
+    const bool nfe = variante == VarianteNota::NFe;
+    const ChaveNota k = devolucao("Concluido");
+    if (nfe)
+        Database::exec("Update FatDev Set Id_FinUff = 35, Id_FinCif = 3550308, Id_FinUfe = 35, Id_FinCie = 3550308,"
+                       " TipFrt = '9' Where " + RegistroDevolucao::condicaoChave("FatDev"),
+                       RegistroDevolucao::parametros(k));
+    TfmManDno *lista = abreLista(variante);
+    QTest::keyClick(lista->grDev, Qt::Key_F4);
+    QPointer<TfmManDn1> cab = TfmManDn1::aberta();
+    QVERIFY(cab);
+    ativa(cab);
+    data(cab);
+    Respostas::responde([](QDialog *d) { QTest::keyClick(d, Qt::Key_F12); });
+    Respostas::responde([](QDialog *d) { QTest::keyClick(d, Qt::Key_F12); });
+    Respostas::sim(); // "Deseja emitir nota fiscal de entrada ?"
+    Respostas::responde([pergunta](QDialog *d) {
+        auto *idn = qobject_cast<TfmManIdn *>(d);
+        QVERIFY(idn);
+        QCOMPARE(idn->EdNroNfs->text(), QString("121"));
+        idn->EdNroNfs->setFocus();
+        idn->EdNroNfs->selectAll();
+        QTest::keyClicks(idn->EdNroNfs, "125");
+        Respostas::digita("NAO");
+        QTest::mouseClick(idn->bcontinuar, Qt::LeftButton);
+        QCOMPARE(Respostas::ultima().texto(), pergunta);
+        QCOMPARE(idn->EdNroNfs->text(), QString("121"));
+        QTest::mouseClick(idn->bretornar, Qt::LeftButton);
+    });
+    QTest::keyClick(cab->grDv2, Qt::Key_F12);
+    QVERIFY(cab);
+    QCOMPARE(coluna(k, "NRONFS").toInt(), 0);
+    QCOMPARE(coluna(k, "SITDEV").toString(), QString("Faturando"));
     Respostas::sim(); // "Deseja ... abandonar ...?"
     QTest::keyClick(cab, Qt::Key_Escape);
     QTRY_VERIFY(!cab);

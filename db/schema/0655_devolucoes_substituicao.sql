@@ -1,0 +1,256 @@
+-- The returned share of the invoice items' ICMS substitution, and the definitions that carry it
+-- (each is defined here once; the file may be run again on an existing database):
+--  * FATDV2_PARTES: an item made from an invoice item carries, for the quantity returned, its share
+--    of the invoice item's substitution base and tax (BASSUB, TOTSUB) beside the ICMS discount,
+--    PIS and COFINS shares (0596);
+--  * DEV_TOTALIZA: the return's header sums them with its other totals, and its total (TOTGER)
+--    takes the substitution tax (0540, 0545);
+--  * DEV_FATGER: the entry note's items carry their share, margin and rate, as its header carries
+--    the sum (0650);
+--  * DEV_LANCA: "Devolvido" reduces the invoice's open instalments by the goods at what the invoice
+--    charged for them (less their share of its discount), their IPI and the substitution tax
+--    returned; without the substitution when the person chose the credit without it ("Deseja
+--    descontar valor da substituição no crédidto do cliente?" answered Yes, CRED_SEM_SUB "S") (0650).
+
+SET TERM ^ ;
+
+-- An item made from an invoice item: the margin and substitution rate as invoiced, the shares for
+-- the quantity returned (ICMS discount, PIS, COFINS, substitution base and tax); rows loaded with
+-- their own values, and the database's own rewrites, stay as they are.
+CREATE OR ALTER TRIGGER FATDV2_PARTES FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE POSITION 6 AS
+  DECLARE qtp NUMERIC(15,4);
+  DECLARE dsr NUMERIC(15,2);
+  DECLARE pis NUMERIC(15,2);
+  DECLARE cof NUMERIC(15,2);
+  DECLARE mrg NUMERIC(9,4);
+  DECLARE icmsub NUMERIC(9,4);
+  DECLARE bsub NUMERIC(15,2);
+  DECLARE sub NUMERIC(15,2);
+BEGIN
+  IF (DEV_PROPRIO() OR NEW.SEQPE2 IS NULL) THEN
+    EXIT;
+  SELECT QTPPE2, COALESCE(TOTDSR, 0), COALESCE(TOTPIS, 0), COALESCE(TOTCOF, 0), COALESCE(MRGSUB, 0),
+         COALESCE(ICMSUB, 0), COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0) FROM FatPe2
+   WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
+     AND SEQFAT = NEW.SEQFAT AND SEQPE2 = NEW.SEQPE2
+    INTO :qtp, :dsr, :pis, :cof, :mrg, :icmsub, :bsub, :sub;
+  IF (ROW_COUNT = 0) THEN
+    EXIT;
+  NEW.MRGSUB = mrg;
+  NEW.ICMSUB = icmsub;
+  IF (COALESCE(qtp, 0) <= 0 OR COALESCE(NEW.ULTQTD, 0) <= 0) THEN
+  BEGIN
+    NEW.TOTDSR = 0;
+    NEW.TOTPIS = 0;
+    NEW.TOTCOF = 0;
+    NEW.BASSUB = 0;
+    NEW.TOTSUB = 0;
+  END
+  ELSE
+  BEGIN
+    NEW.TOTDSR = ROUND(dsr * NEW.ULTQTD / qtp, 2);
+    NEW.TOTPIS = ROUND(pis * NEW.ULTQTD / qtp, 2);
+    NEW.TOTCOF = ROUND(cof * NEW.ULTQTD / qtp, 2);
+    NEW.BASSUB = ROUND(bsub * NEW.ULTQTD / qtp, 2);
+    NEW.TOTSUB = ROUND(sub * NEW.ULTQTD / qtp, 2);
+  END
+END^
+
+CREATE OR ALTER PROCEDURE DEV_TOTALIZA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
+AS
+  DECLARE antes VARCHAR(255);
+  DECLARE itens INTEGER;
+  DECLARE totdev NUMERIC(15,2);
+  DECLARE totipi NUMERIC(15,4);
+  DECLARE basicm NUMERIC(15,2);
+  DECLARE toticm NUMERIC(15,2);
+  DECLARE bassub NUMERIC(15,2);
+  DECLARE totsub NUMERIC(15,2);
+BEGIN
+  SELECT SUM(IIF(ULTQTD > 0, 1, 0)), COALESCE(SUM(TOTDV2), 0), COALESCE(SUM(TOTIPI), 0),
+         COALESCE(SUM(IIF(ICMDV2 > 0, TOTDV2, 0)), 0), COALESCE(SUM(ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2)), 0),
+         COALESCE(SUM(BASSUB), 0), COALESCE(SUM(TOTSUB), 0)
+    FROM FatDv2
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+    INTO :itens, :totdev, :totipi, :basicm, :toticm, :bassub, :totsub;
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
+  UPDATE FatDev
+     SET QTIDEV = COALESCE(:itens, 0), QTDDEV = COALESCE(:itens, 0), TOTDEV = :totdev, TOTIPI = :totipi,
+         BASICM = :basicm, TOTICM = :toticm, BASSUB = :bassub, TOTSUB = :totsub,
+         TOTGER = :totdev + :totipi + :totsub + COALESCE(TOTFRT, 0) + COALESCE(TOTSEG, 0) + COALESCE(TOTDES, 0)
+                  + COALESCE(TOTOUTDESP, 0) - COALESCE(TOTDESCINC, 0)
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
+END^
+
+CREATE OR ALTER PROCEDURE DEV_FATGER (ID_FATDEV INTEGER, SEQGER VARCHAR(22))
+RETURNS (NROPERACAO INTEGER)
+AS
+  DECLARE pe INTEGER;
+  DECLARE pd DATE;
+  DECLARE pn INTEGER;
+  DECLARE pl INTEGER;
+  DECLARE pf INTEGER;
+  DECLARE pv INTEGER;
+  DECLARE sit VARCHAR(45);
+  DECLARE numger INTEGER;
+  DECLARE dteger DATE;
+  DECLARE itens INTEGER;
+  DECLARE totite NUMERIC(15,2);
+  DECLARE totger NUMERIC(15,2);
+  DECLARE basicm NUMERIC(15,2);
+  DECLARE toticm NUMERIC(15,2);
+  DECLARE totipi NUMERIC(15,2);
+  DECLARE bassub NUMERIC(15,2);
+  DECLARE totsub NUMERIC(15,2);
+  DECLARE totpis NUMERIC(15,2);
+  DECLARE totcof NUMERIC(15,2);
+  DECLARE basipi NUMERIC(15,2);
+  DECLARE antes VARCHAR(255);
+BEGIN
+  SELECT CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NUMGER FROM FatDev WHERE ID_FATDEV = :ID_FATDEV
+    INTO :pe, :pd, :pn, :pl, :pf, :pv, :sit, :numger;
+  IF (pe IS NULL) THEN
+    EXCEPTION E_MENSAGEM '##Devolução não localizada.##';
+  IF (sit = 'Cancelado') THEN
+    EXCEPTION E_MENSAGEM '##Operação não Pode ser Realizada. Devolução já Cancelada.##';
+  IF (numger IS NOT NULL AND EXISTS (SELECT 1 FROM FatGer WHERE CODEMP = :pe AND NUMGER = :numger)) THEN
+  BEGIN
+    NROPERACAO = numger;
+    SUSPEND;
+    EXIT;
+  END
+  INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SEQGER, SITGER, TIPPFA, CODCLI, UFEGER, CODVEN, CODPFA, DESNAT,
+                      CODCF1, CODCF2, ATUEST, INTFIN, QTIGER, SEQITE, TOTITE, TOTGER, BASICM, TOTICM, TOTIPI, BASSUB,
+                      TOTSUB, TOTFRT, TOTSEG, TOTDES, NOMENT, INSSUB, FLGNFE, ENVNFE, OBSGER,
+                      ID_FATDEV, TOTOUTDESP, TOTDESCINC)
+  SELECT CODEMP, CURRENT_DATE, 0, :SEQGER, 'Nao Concluido', 'Entrada', CODCLI, UFEDEV, COALESCE(CODVEN, 0), CODPFA,
+         DESNAT, CODCF1, CODCF2, ATUEST, INTFIN, 0, 0, 0, 0, 0, 0, 0, 0,
+         0, TOTFRT, TOTSEG, TOTDES, NOMENT, INSSUB, 'Sim', 'Nao', SUBSTRING(OBSMDV FROM 1 FOR 240),
+         ID_FATDEV, COALESCE(TOTOUTDESP, 0), COALESCE(TOTDESCINC, 0)
+    FROM FatDev WHERE ID_FATDEV = :ID_FATDEV
+  RETURNING NUMGER, DTEGER INTO :numger, :dteger;
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
+  INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, CODCFO, CLSIPI,
+                      CODST1, CODST2, CODUND, QTPGE2, VLUGE2, IPIGE2, ICMGE2, TOTGE2, TOTITE, BASICM, TOTICM, TOTIPI,
+                      MRGSUB, ICMSUB, BASSUB, TOTSUB, CSTPIS, CSTCOF, BASPIS, ALIQPIS, TOTPIS, BASCOF, ALIQCOF, TOTCOF)
+  SELECT :pe, :dteger, :numger, ROW_NUMBER() OVER (ORDER BY NRODV2, SEQDV2), ROW_NUMBER() OVER (ORDER BY NRODV2, SEQDV2),
+         CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, CODCFO, SUBSTRING(CLSIPI FROM 1 FOR 15), CODST1, CODST2, CODUND,
+         ULTQTD, VLQDV2, IPIDV2, ICMDV2, TOTDV2, TOTDV2, IIF(COALESCE(ICMDV2, 0) > 0, TOTDV2, 0),
+         ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2), TOTIPI,
+         COALESCE(MRGSUB, 0), COALESCE(ICMSUB, 0), COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0), CSTPIS, CSTCOF,
+         -- The PIS and COFINS base is the returned value, as the return's own NF-e sends it.
+         IIF(COALESCE(ALIQPIS, 0) > 0, TOTDV2 - COALESCE(TOTDSR, 0), 0), COALESCE(ALIQPIS, 0), COALESCE(TOTPIS, 0),
+         IIF(COALESCE(ALIQCOF, 0) > 0, TOTDV2 - COALESCE(TOTDSR, 0), 0), COALESCE(ALIQCOF, 0), COALESCE(TOTCOF, 0)
+    FROM FatDv2
+   WHERE CODEMP = :pe AND DTERES = :pd AND NUMRES = :pn AND SEQLIB = :pl AND SEQFAT = :pf AND SEQDEV = :pv
+     AND ULTQTD > 0;
+  itens = ROW_COUNT;
+  -- The header as the return holds it: its counts and totals once.
+  SELECT COALESCE(TOTDEV, 0), COALESCE(TOTGER, 0), COALESCE(BASICM, 0), COALESCE(TOTICM, 0), COALESCE(TOTIPI, 0),
+         COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0), COALESCE(TOTPIS, 0), COALESCE(TOTCOF, 0)
+    FROM FatDev WHERE ID_FATDEV = :ID_FATDEV
+    INTO :totite, :totger, :basicm, :toticm, :totipi, :bassub, :totsub, :totpis, :totcof;
+  SELECT COALESCE(SUM(IIF(COALESCE(IPIDV2, 0) > 0, TOTDV2, 0)), 0) FROM FatDv2
+   WHERE CODEMP = :pe AND DTERES = :pd AND NUMRES = :pn AND SEQLIB = :pl AND SEQFAT = :pf AND SEQDEV = :pv
+     AND ULTQTD > 0
+    INTO :basipi;
+  UPDATE FatGer
+     SET QTIGER = :itens, SEQITE = :itens, TOTITE = :totite, TOTIT1 = :totite, BASICM = :basicm, BASIC1 = :basicm,
+         TOTICM = :toticm, TOTIC1 = :toticm, BASIPI = :basipi, BASIP1 = :basipi, TOTIPI = :totipi, TOTIP1 = :totipi,
+         BASSUB = :bassub, BASSU1 = :bassub, TOTSUB = :totsub, TOTSU1 = :totsub, TOTPIS = :totpis, TOTCOF = :totcof,
+         TOTGER = :totger, TOTGE1 = :totger
+   WHERE CODEMP = :pe AND DTEGER = :dteger AND NUMGER = :numger;
+  UPDATE FatDev SET NUMGER = :numger WHERE ID_FATDEV = :ID_FATDEV;
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
+  NROPERACAO = numger;
+  SUSPEND;
+END^
+
+CREATE OR ALTER PROCEDURE DEV_LANCA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
+AS
+  DECLARE atuest VARCHAR(3);
+  DECLARE intfin VARCHAR(3);
+  DECLARE seq INTEGER;
+  DECLARE codeit INTEGER;
+  DECLARE clp VARCHAR(1);
+  DECLARE gru VARCHAR(3);
+  DECLARE sub VARCHAR(4);
+  DECLARE pro VARCHAR(5);
+  DECLARE qtd NUMERIC(15,4);
+  DECLARE rma NUMERIC(15,4);
+  DECLARE seqpe2 INTEGER;
+  DECLARE id INTEGER;
+  DECLARE seqcrp INTEGER;
+  DECLARE sld NUMERIC(15,2);
+  DECLARE resta NUMERIC(15,2);
+  DECLARE abate NUMERIC(15,2);
+  DECLARE antes VARCHAR(255);
+BEGIN
+  IF (EXISTS (SELECT 1 FROM FatDevLan WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL
+                                        AND SEQFAT = :PF AND SEQDEV = :PV AND ESTLAN IS NULL)) THEN
+    EXIT;
+  SELECT ATUEST, INTFIN FROM FatDev
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+    INTO :atuest, :intfin;
+  SELECT COALESCE(MAX(SEQLAN), 0) FROM FatDevLan
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+    INTO :seq;
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
+  FOR SELECT i.SEQPE2, COALESCE(NULLIF(p.CODEIT, 0), i.CODEMP), i.CODCLP, i.CODGRU, i.CODSUB, i.CODPRO,
+             i.ULTQTD, COALESCE(i.QTDRMA, 0)
+        FROM FatDv2 i LEFT JOIN FatPe2 p
+          ON p.CODEMP = i.CODEMP AND p.DTERES = i.DTERES AND p.NUMRES = i.NUMRES AND p.SEQLIB = i.SEQLIB
+         AND p.SEQFAT = i.SEQFAT AND p.SEQPE2 = i.SEQPE2
+       WHERE i.CODEMP = :PE AND i.DTERES = :PD AND i.NUMRES = :PN AND i.SEQLIB = :PL AND i.SEQFAT = :PF
+         AND i.SEQDEV = :PV AND i.ULTQTD > 0
+        INTO :seqpe2, :codeit, :clp, :gru, :sub, :pro, :qtd, :rma DO
+  BEGIN
+    IF (seqpe2 IS NOT NULL) THEN
+      UPDATE FatPe2 SET QTDPE2 = COALESCE(QTDPE2, 0) + :qtd
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQPE2 = :seqpe2;
+    IF (atuest = 'Sim' AND clp IS DISTINCT FROM 'S') THEN
+    BEGIN
+      EXECUTE PROCEDURE EST_POSTA_RMA (:codeit, :clp, :gru, :sub, :pro, :qtd, :rma);
+      seq = seq + 1;
+      INSERT INTO FatDevLan (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQLAN, TIPLAN, CODEIT, CODCLP, CODGRU,
+                             CODSUB, CODPRO, QTDLAN, QTRLAN)
+      VALUES (:PE, :PD, :PN, :PL, :PF, :PV, :seq, 'ESTOQUE', :codeit, :clp, :gru, :sub, :pro, :qtd, :rma);
+    END
+  END
+  IF (intfin = 'Sim') THEN
+  BEGIN
+    -- What is returned: the goods at what the invoice charged for them (less their share of its
+    -- discount, TOTDSR), with the IPI and the substitution tax; the substitution stays owed when the
+    -- credit was chosen without it (CRED_SEM_SUB "S").
+    SELECT COALESCE(TOTDEV, 0) - COALESCE(TOTDSR, 0) + COALESCE(TOTIPI, 0) + IIF(CRED_SEM_SUB = 'S', 0, COALESCE(TOTSUB, 0))
+      FROM FatDev
+     WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+      INTO :resta;
+    FOR SELECT p.ID_FINCRE, p.SEQCRP, COALESCE(p.SLDCRP, 0)
+          FROM FinCre c JOIN FinCrp p ON p.ID_FINCRE = c.ID_FINCRE
+         WHERE c.CODEMP = :PE AND c.DTERES = :PD AND c.NUMRES = :PN AND c.SEQLIB = :PL AND c.SEQFAT = :PF
+           AND COALESCE(p.FLPCRP, ' ') <> '*' AND COALESCE(p.FLGDEV, ' ') <> '*' AND COALESCE(p.FLGDEL, ' ') <> '*'
+           AND COALESCE(p.SLDCRP, 0) > 0
+         ORDER BY p.DTVCRP DESC NULLS FIRST, p.SEQCRP DESC
+          INTO :id, :seqcrp, :sld DO
+    BEGIN
+      IF (resta <= 0) THEN
+        LEAVE;
+      abate = MINVALUE(sld, resta);
+      resta = resta - abate;
+      UPDATE FinCrp SET FLGDEV = IIF(:abate >= :sld, '*', FLGDEV), SLDCRP = SLDCRP - :abate,
+                        VLSCRP = COALESCE(VLSCRP, SLDCRP) - :abate
+       WHERE ID_FINCRE = :id AND SEQCRP = :seqcrp;
+      seq = seq + 1;
+      INSERT INTO FatDevLan (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQLAN, TIPLAN, ID_FINCRE, SEQCRP, VALLAN)
+      VALUES (:PE, :PD, :PN, :PL, :PF, :PV, :seq, 'RECEBER', :id, :seqcrp, :abate);
+    END
+  END
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
+END^
+
+SET TERM ; ^
