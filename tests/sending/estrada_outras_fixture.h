@@ -9,11 +9,13 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QList>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -46,6 +48,7 @@
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
 #include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManCn2_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 #include "services/ContextoLogin.h"
 
@@ -87,6 +90,10 @@ struct Nota
     QString cst;
     bool referencia = false;
     QString cupomEcf, cupomCoo; ///< empty: no coupon referenced
+    /// Items typed after the first, as quantity and price of the same product.
+    QList<std::pair<QString, QString>> outrosItens;
+    /// The freight typed in the send's transport dialog; empty: left as it is.
+    QString frete;
     /// The instalments step of a pattern that posts receivables, as the clerk answers it.
     std::function<void(QDialog *)> vencimentos;
 };
@@ -168,10 +175,21 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
         });
     }
     enter(p.EdObsGe2);
+    // The other items, each typed on the new line the stored one leaves.
+    for (const auto &[quantidade, preco] : n.outrosItens) {
+        entradaNFe::digitaProduto(p, quantidade, preco, n.codigos, n.produto);
+        if (QTest::currentTestFailed())
+            return;
+        if (nfe && !n.cst.isEmpty()) {
+            digita(p.edCstPis, n.cst);
+            digita(p.edCstCof, n.cst);
+        }
+        enter(p.EdObsGe2);
+    }
     QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = :e AND NUMGER = :n"),
                               {{QStringLiteral("e"), empresa}, {QStringLiteral("n"), numGer}})
                      .toInt()
-                 == 1,
+                 == 1 + n.outrosItens.size(),
              qPrintable(envio::mostradas()));
 
     // The referenced NF-e, by the button "Nfe referência": its number, series, model, state,
@@ -242,10 +260,19 @@ inline void envia(const envio::PastasNFe &pastas, const Nota &n, int numero, Emi
     QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
     Respostas::sim(); // "Confirma envio"
     const bool entrada = n.entrada;
-    ModalRunner::enqueue([natureza, exterior, entrada](QDialog *d) {
+    const QString frete = n.frete;
+    ModalRunner::enqueue([natureza, exterior, entrada, frete](QDialog *d) {
         auto *c = qobject_cast<TfmManCn1_NFE *>(d);
         QVERIFY(c);
         QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
+        if (!frete.isEmpty()) {
+            auto *c2 = qobject_cast<TfmManCn2_NFE *>(d);
+            QVERIFY(c2);
+            c2->EdTotFrt->setFocus();
+            c2->EdTotFrt->selectAll();
+            QTest::keyClicks(c2->EdTotFrt, frete);
+            QTest::keyClick(c2->EdTotFrt, Qt::Key_Tab);
+        }
         if (exterior && !entrada) {
             // Goods going abroad: the state and place they leave the country by (an import
             // has none).

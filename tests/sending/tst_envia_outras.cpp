@@ -5,8 +5,6 @@
 // without its NF-e codes. The notes are inserted here as the issue leaves them ("Faturado",
 // FLGNFE "Sim", ENVNFE "Nao") on the demo's NF-e company 40.
 
-#include <tuple>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -561,41 +559,6 @@ private slots:
         const QString t = QString::fromUtf8(xml);
         for (const char *e : {"<vFrete>10.00</vFrete>", "<vSeg>5.00</vSeg>", "<vOutro>2.50</vOutro>", "<vFrete>6.80</vFrete>"})
             QVERIFY2(t.contains(QLatin1String(e)), e);
-    }
-
-    // A small freight over items whose shares round up: each share takes no more than is left,
-    // so no item gets a negative one (which the NF-e's schema refuses) and they add up to it.
-    void despesaPequenaSemParcelaNegativa()
-    {
-        insereNota(7716, QStringLiteral("OUT5949"));
-        // Items of 340.00, 340.00, 340.00 and 113.00: 0.02 x 340 / 1133 rounds up to 0.01 thrice.
-        for (auto [seq, qtd, vlu] : {std::tuple{2, 200, 1.7}, std::tuple{3, 200, 1.7}, std::tuple{4, 113, 1.0}})
-            Database::exec(QStringLiteral(
-                               "INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, "
-                               "DESGE2, CODCFO, CLSIPI, CODST1, CODST2, CODUND, QTPGE2, VLUGE2, ICMGE2, IPIGE2, CSTIPI, TRBIPI, "
-                               "CSTPIS, TRBPIS, ALIQPIS, CSTCOF, TRBCOF, ALIQCOF) VALUES (40, '2026-12-13', 57716, :s, :s, "
-                               "'A', '001', '0001', '00001', 'PARAFUSO SEXTAVADO 1/4 X 2', '5949', '73181500', '0', '00', "
-                               "'PC', :q, :v, 18, 5, '50', 'T', '01', '01', 0.65, '01', '01', 3)"),
-                           {{QStringLiteral("s"), seq}, {QStringLiteral("q"), qtd}, {QStringLiteral("v"), vlu}});
-        TfmManLn7_NFE &f = abreEm(7716);
-        Respostas::sim();
-        ModalRunner::enqueue([](QDialog *d) {
-            auto *c = qobject_cast<TfmManCn2_NFE *>(d);
-            QVERIFY(c);
-            c->EdTotFrt->setFocus();
-            c->EdTotFrt->selectAll();
-            QTest::keyClicks(c->EdTotFrt, QStringLiteral("0,02"));
-            QTest::keyClick(c->EdTotFrt, Qt::Key_Tab);
-            QTest::keyClick(d, Qt::Key_F12);
-        });
-        Respostas::nao(); // no DANFE
-        QTest::mouseClick(f.benviar, Qt::LeftButton);
-        QVERIFY2(valor(7716, "ENVNFE").toString() == QLatin1String("Sim"), qPrintable(mostradas() + f.memo_erro->toPlainText()));
-        QSqlQuery q = Database::exec(QStringLiteral("select TOTFRT from FatGe2 where NUMGER = 57716 order by NROGE2"));
-        QStringList parcelas;
-        while (q.next())
-            parcelas << QString::number(q.value(0).toDouble(), 'f', 2);
-        QCOMPARE(parcelas, (QStringList{"0.01", "0.01", "0.00", "0.00"}));
     }
 
     // The NCM of the item correction strip: eight digits (dots aside), not all equal, or none.

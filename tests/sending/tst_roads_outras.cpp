@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "EsquemaNFe.h"
@@ -130,6 +131,7 @@ private slots:
 
     void estrada_data();
     void estrada();
+    void freteSemParcelaNegativa();
     void padroesDoDemo_data();
     void padroesDoDemo();
     void receberSegueTotalCorrigido_data();
@@ -416,6 +418,34 @@ void TestRoadsOutras::receberSegueTotalCorrigido()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(qRound64(estradaOutras::total(QString::fromUtf8(emitida.xml), "vNF") * 100), corrigido);
+}
+
+// A small freight typed in the send's dialog over items whose shares round up: each share takes
+// no more than is left, so no item gets a negative one (which the NF-e's schema refuses) and
+// they add up to the note's.
+void TestRoadsOutras::freteSemParcelaNegativa()
+{
+    estradaOutras::Nota nota;
+    nota.cst = QStringLiteral("49");
+    // Items of 16,56, 16,56, 16,56 and 5,52: 0,02 x 16,56 / 55,20 rounds up to 0,01 three times.
+    nota.quantidade = QStringLiteral("3");
+    nota.outrosItens = {{QStringLiteral("3"), nota.preco}, {QStringLiteral("3"), nota.preco}, {QStringLiteral("1"), nota.preco}};
+    nota.frete = QStringLiteral("0,02");
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    QSqlQuery q = Database::exec(QStringLiteral("select i.TOTFRT from FatGe2 i join FatGer g on g.CODEMP = i.CODEMP"
+                                                " and g.DTEGER = i.DTEGER and g.NUMGER = i.NUMGER"
+                                                " where g.CODEMP = :e and g.NRONFS = :n order by i.NROGE2"),
+                                 {{QStringLiteral("e"), ContextoAtual().codEmp}, {QStringLiteral("n"), emitida.numero}});
+    QStringList parcelas;
+    while (q.next())
+        parcelas << QString::number(q.value(0).toDouble(), 'f', 2);
+    QCOMPARE(parcelas, (QStringList{"0.01", "0.01", "0.00", "0.00"}));
+    QVERIFY(QString::fromUtf8(emitida.xml).contains(QLatin1String("<vFrete>0.02</vFrete>")));
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)
