@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QList>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -92,6 +95,12 @@ struct Nota
     QString cupomEcf, cupomCoo; ///< empty: no coupon referenced
     /// Items typed after the first, as quantity and price of the same product.
     QList<std::pair<QString, QString>> outrosItens;
+    /// A workbook whose rows Ctrl+A brings in after the typed items (its file dialog answered
+    /// with it), and how many rows it has; empty: none.
+    QString planilha;
+    int linhasPlanilha = 0;
+    /// The note's totals fixed on F5 ("Fixar Valor"), after the items: a column and what is typed.
+    QList<std::pair<QString, QString>> fixados;
     /// The freight typed in the send's transport dialog; empty: left as it is.
     QString frete;
     /// The instalments step of a pattern that posts receivables, as the clerk answers it.
@@ -186,11 +195,54 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
         }
         enter(p.EdObsGe2);
     }
+    // The workbook: Ctrl+A in the new line's class box, the file picked in its dialog.
+    if (!n.planilha.isEmpty()) {
+        const QString arq = n.planilha;
+        QVERIFY(p.EdCodClp->isEnabled());
+        p.EdCodClp->setFocus();
+        Respostas::responde([arq](QDialog *d) {
+            auto *fd = qobject_cast<QFileDialog *>(d);
+            QVERIFY2(fd, diz(d).constData());
+            fd->setDirectory(QFileInfo(arq).absolutePath());
+            fd->selectFile(QFileInfo(arq).fileName());
+            if (auto *nome = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nome->setText(QFileInfo(arq).fileName());
+            d->accept();
+        });
+        Respostas::ok(); // "Arquivo importado com exito!"
+        QTest::keyClick(p.EdCodClp, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Arquivo importado com exito!"));
+    }
     QVERIFY2(Database::scalar(QStringLiteral("SELECT COUNT(*) FROM FatGe2 WHERE CODEMP = :e AND NUMGER = :n"),
                               {{QStringLiteral("e"), empresa}, {QStringLiteral("n"), numGer}})
                      .toInt()
-                 == 1 + n.outrosItens.size(),
+                 == 1 + n.outrosItens.size() + n.linhasPlanilha,
              qPrintable(envio::mostradas()));
+
+    // F5 on the items' grid opens "Fixar Valor": each amount typed in its box; back on the grid,
+    // what was typed is stored.
+    if (!n.fixados.isEmpty()) {
+        if (p.editando())
+            QTest::keyClick(p.EdCodClp, Qt::Key_Escape);
+        e->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e->window()));
+        p.grGe2->setFocus();
+        QTest::keyClick(p.grGe2, Qt::Key_F5);
+        for (const auto &[coluna, texto] : n.fixados) {
+            QLineEdit *box = e->fixo(coluna);
+            QVERIFY2(box && !box->isReadOnly(), qPrintable(coluna));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, texto);
+        }
+        p.grGe2->setFocus();
+        QApplication::processEvents();
+        for (const auto &[coluna, texto] : n.fixados)
+            QCOMPARE(Database::scalar(QStringLiteral("SELECT %1 FROM FatGer WHERE CODEMP = :e AND NUMGER = :n").arg(coluna),
+                                      {{QStringLiteral("e"), empresa}, {QStringLiteral("n"), numGer}})
+                         .toDouble(),
+                     QString(texto).replace(u',', u'.').toDouble());
+    }
 
     // The referenced NF-e, by the button "Nfe referência": its number, series, model, state,
     // CNPJ and key typed, "Concluir", "Fechar".

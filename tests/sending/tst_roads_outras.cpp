@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "EsquemaNFe.h"
@@ -35,6 +36,7 @@
 #include "lookup/TfmAuxPesquisa.h"
 #include "nfe/ContratoNFe.h"
 #include "nfe/RespostaNFe.h"
+#include "../othernotes/planilha_fixture.h"
 #include "othernotes/PainelItensOutraNota.h"
 #include "othernotes/RegistroOutrasNotas.h"
 #include "othernotes/TFMMANDI2.h"
@@ -132,6 +134,9 @@ private slots:
     void estrada_data();
     void estrada();
     void freteSemParcelaNegativa();
+    void planilhaComOutrasDespesas();
+    void despesasFixadas_data();
+    void despesasFixadas();
     void padroesDoDemo_data();
     void padroesDoDemo();
     void receberSegueTotalCorrigido_data();
@@ -446,6 +451,102 @@ void TestRoadsOutras::freteSemParcelaNegativa()
         parcelas << QString::number(q.value(0).toDouble(), 'f', 2);
     QCOMPARE(parcelas, (QStringList{"0.01", "0.01", "0.00", "0.00"}));
     QVERIFY(QString::fromUtf8(emitida.xml).contains(QLatin1String("<vFrete>0.02</vFrete>")));
+}
+
+// An import from abroad whose goods come from a workbook (Ctrl+A in the new line's class box),
+// each row with the item's other expenses (column 19): the note's other expenses and total take
+// them, so the NF-e goes with each item's share and the note's sum, and the authority's rule that
+// the note's vOutro is its items' is kept (the items carried them while the note said 0,00, and the
+// send was refused).
+void TestRoadsOutras::planilhaComOutrasDespesas()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LinhasPlanilha l{QList<QVariant>(42, QStringLiteral("titulo"))};
+    for (const auto &[quantidade, valorUnit, outras] : {std::tuple{2.0, 5.52, 1.5}, std::tuple{1.0, 5.52, 0.75}}) {
+        QList<QVariant> r(42);
+        r[0] = QStringLiteral("x");
+        r[1] = QStringLiteral("004.0001.00001");
+        r[2] = quantidade;
+        r[8] = 18.0;                    // ICMS rate
+        r[16] = quantidade * valorUnit; // ICMS base
+        r[18] = outras;                 // the item's other expenses
+        r[19] = 1.0;                    // addition
+        r[20] = 1.0;                    // its sequence
+        r[21] = QStringLiteral("2687654321");
+        r[22] = QDate(2026, 12, 1);
+        r[23] = QDate(2026, 12, 5);
+        r[24] = QStringLiteral("SP");
+        r[25] = QStringLiteral("ACME-01");
+        r[26] = QStringLiteral("PORTO DE SANTOS");
+        r[37] = QStringLiteral("50");
+        r[38] = QStringLiteral("50");
+        r[39] = QStringLiteral("50");
+        r[41] = valorUnit;
+        l << r;
+    }
+    estradaOutras::Nota nota;
+    nota.padrao = QStringLiteral("IMP3102");
+    nota.cliente = QStringLiteral("404");
+    nota.entrada = true;
+    nota.natureza = QStringLiteral("IMPORTACAO DE MERCADORIA");
+    nota.planilha = dir.filePath(QStringLiteral("importacao.xlsx"));
+    nota.linhasPlanilha = 2;
+    QVERIFY(gravaPlanilha(nota.planilha, l));
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    QCOMPARE(estradaOutras::total(texto, "vOutro"), 2.25);
+    QVERIFY2(texto.contains(QLatin1String("<vOutro>1.50</vOutro>")) && texto.contains(QLatin1String("<vOutro>0.75</vOutro>")),
+             qPrintable(texto.left(4000)));
+    const auto total = [&texto](const char *tag) { return estradaOutras::total(texto, tag); };
+    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
+                        + total("vOutro") - total("vDesc");
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(estradaOutras::valor(emitida.numero, "TOTOUTDESP").toDouble(), 2.25);
+}
+
+void TestRoadsOutras::despesasFixadas_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("frete") << "TOTFRT" << "vFrete";
+    QTest::newRow("seguro") << "TOTSEG" << "vSeg";
+    QTest::newRow("outras despesas") << "TOTOUTDESP" << "vOutro";
+}
+
+// The freight, insurance or other expenses fixed on the note's totals (F5, "Fixar Valor") while
+// it is entered, over two items that carry none: the NF-e shares the note's amount over its items
+// (the note's sum and the items' in agreement, as the authority requires) and the note's total
+// takes it.
+void TestRoadsOutras::despesasFixadas()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QString, tag);
+    estradaOutras::Nota nota;
+    nota.cst = QStringLiteral("49");
+    nota.outrosItens = {{QStringLiteral("5"), nota.preco}};
+    nota.fixados = {{coluna, QStringLiteral("3,00")}};
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    QCOMPARE(estradaOutras::total(texto, qPrintable(tag)), 3.0);
+    // 55,20 and 27,60: two thirds and one third.
+    QVERIFY2(texto.contains(QStringLiteral("<%1>2.00</%1>").arg(tag)) && texto.contains(QStringLiteral("<%1>1.00</%1>").arg(tag)),
+             qPrintable(texto.left(4000)));
+    const auto total = [&texto](const char *t) { return estradaOutras::total(texto, t); };
+    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
+                        + total("vOutro") - total("vDesc");
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGER").toDouble() * 100));
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)

@@ -1,0 +1,63 @@
+-- The header of an other-type note follows its items (the sums are told in 0510), and the
+-- items' own other expenses (TOTOUTDESP: a workbook's column 19 brings them, item by item) are the
+-- note's too: while the note is entered, an item's other expenses move the note's other expenses,
+-- its total and the total it shows (TOTOUTDESP, TOTGER, TOTGE1) by the same difference, so the
+-- NF-e's total of other expenses is the sum of its items' (the authority refuses it otherwise).
+-- Once the note waits for its send, its own amount is the one shared over the items (0595): the
+-- shares written then move nothing here.
+-- Defined so that it can be run again on an existing database (db/migracao).
+
+SET TERM ^ ;
+
+CREATE OR ALTER TRIGGER FATGE2_CABECALHO FOR FatGe2 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 5 AS
+  DECLARE outras NUMERIC(15,2) = 0;
+BEGIN
+  IF (FAT_CALC_LE() IS NOT NULL) THEN
+    EXIT;
+  IF (INSERTING) THEN
+    outras = COALESCE(NEW.TOTOUTDESP, 0);
+  ELSE IF (DELETING) THEN
+    outras = -COALESCE(OLD.TOTOUTDESP, 0);
+  ELSE
+    outras = COALESCE(NEW.TOTOUTDESP, 0) - COALESCE(OLD.TOTOUTDESP, 0);
+  -- The item's own other expenses are the note's too, while the note is entered (once it waits
+  -- for its send, the note's amount is the one shared over the items: 0595).
+  IF (outras <> 0) THEN
+    UPDATE FatGer g SET
+           g.TOTOUTDESP = COALESCE(g.TOTOUTDESP, 0) + :outras,
+           g.TOTGER = COALESCE(g.TOTGER, 0) + :outras,
+           g.TOTGE1 = COALESCE(g.TOTGE1, 0) + :outras
+     WHERE g.CODEMP = COALESCE(NEW.CODEMP, OLD.CODEMP) AND g.DTEGER = COALESCE(NEW.DTEGER, OLD.DTEGER)
+       AND g.NUMGER = COALESCE(NEW.NUMGER, OLD.NUMGER)
+       AND NOT (g.SITGER IS NOT DISTINCT FROM 'Faturado' AND COALESCE(g.FLGNFE, '') = 'Sim'
+                AND COALESCE(g.ENVNFE, 'Nao') = 'Nao');
+  IF (INSERTING) THEN
+    EXECUTE PROCEDURE FATGER_SOMA_ITEM (NEW.CODEMP, NEW.DTEGER, NEW.NUMGER, 1, NEW.SEQGE2,
+        COALESCE(NEW.TOTGE2, 0), COALESCE(NEW.BASICM, 0), COALESCE(NEW.TOTICM, 0), COALESCE(NEW.BASIPI, 0),
+        COALESCE(NEW.TOTIPI, 0), COALESCE(NEW.BASSUB, 0), COALESCE(NEW.TOTSUB, 0), COALESCE(NEW.TOTPIS, 0),
+        COALESCE(NEW.TOTCOF, 0), COALESCE(NEW.VLRIMPII, 0));
+  ELSE IF (DELETING) THEN
+  BEGIN
+    EXECUTE PROCEDURE FATGER_SOMA_ITEM (OLD.CODEMP, OLD.DTEGER, OLD.NUMGER, -1, NULL,
+        -COALESCE(OLD.TOTGE2, 0), -COALESCE(OLD.BASICM, 0), -COALESCE(OLD.TOTICM, 0), -COALESCE(OLD.BASIPI, 0),
+        -COALESCE(OLD.TOTIPI, 0), -COALESCE(OLD.BASSUB, 0), -COALESCE(OLD.TOTSUB, 0), -COALESCE(OLD.TOTPIS, 0),
+        -COALESCE(OLD.TOTCOF, 0), -COALESCE(OLD.VLRIMPII, 0));
+    -- The lines after the deleted one move up: NROGE2 stays 1..QTIGER.
+    UPDATE FatGe2 i SET i.NROGE2 = i.NROGE2 - 1
+     WHERE i.CODEMP = OLD.CODEMP AND i.DTEGER = OLD.DTEGER AND i.NUMGER = OLD.NUMGER
+       AND i.NROGE2 > OLD.NROGE2;
+  END
+  ELSE IF (NEW.TOTGE2 IS DISTINCT FROM OLD.TOTGE2 OR NEW.BASICM IS DISTINCT FROM OLD.BASICM
+           OR NEW.TOTICM IS DISTINCT FROM OLD.TOTICM OR NEW.BASIPI IS DISTINCT FROM OLD.BASIPI
+           OR NEW.TOTIPI IS DISTINCT FROM OLD.TOTIPI OR NEW.BASSUB IS DISTINCT FROM OLD.BASSUB
+           OR NEW.TOTSUB IS DISTINCT FROM OLD.TOTSUB OR NEW.TOTPIS IS DISTINCT FROM OLD.TOTPIS
+           OR NEW.TOTCOF IS DISTINCT FROM OLD.TOTCOF OR NEW.VLRIMPII IS DISTINCT FROM OLD.VLRIMPII) THEN
+    EXECUTE PROCEDURE FATGER_SOMA_ITEM (NEW.CODEMP, NEW.DTEGER, NEW.NUMGER, 0, NULL,
+        COALESCE(NEW.TOTGE2, 0) - COALESCE(OLD.TOTGE2, 0), COALESCE(NEW.BASICM, 0) - COALESCE(OLD.BASICM, 0),
+        COALESCE(NEW.TOTICM, 0) - COALESCE(OLD.TOTICM, 0), COALESCE(NEW.BASIPI, 0) - COALESCE(OLD.BASIPI, 0),
+        COALESCE(NEW.TOTIPI, 0) - COALESCE(OLD.TOTIPI, 0), COALESCE(NEW.BASSUB, 0) - COALESCE(OLD.BASSUB, 0),
+        COALESCE(NEW.TOTSUB, 0) - COALESCE(OLD.TOTSUB, 0), COALESCE(NEW.TOTPIS, 0) - COALESCE(OLD.TOTPIS, 0),
+        COALESCE(NEW.TOTCOF, 0) - COALESCE(OLD.TOTCOF, 0), COALESCE(NEW.VLRIMPII, 0) - COALESCE(OLD.VLRIMPII, 0));
+END^
+SET TERM ; ^
+COMMIT;
