@@ -95,6 +95,11 @@ struct Nota
     QString cupomEcf, cupomCoo; ///< empty: no coupon referenced
     /// Items typed after the first, as quantity and price of the same product.
     QList<std::pair<QString, QString>> outrosItens;
+    /// The IPI rate typed in every item's "IPI" box; empty: as the product's rule proposes it.
+    QString ipi;
+    /// The CFOP typed in each item's box, the first item's first; a missing or empty one: as
+    /// the pattern proposes it.
+    QStringList cfops;
     /// A workbook whose rows Ctrl+A brings in after the typed items (its file dialog answered
     /// with it), and how many rows it has; empty: none.
     QString planilha;
@@ -133,14 +138,35 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
     if (QTest::currentTestFailed())
         return;
     const bool exterior = n.cliente == QLatin1String("404");
-    QCOMPARE(e->pnUfeGer->text(), exterior ? QStringLiteral("EX") : QStringLiteral("SP"));
+    // The client's state: 404 abroad, 403 in Rio de Janeiro, the others in Sao Paulo.
+    QCOMPARE(e->pnUfeGer->text(), exterior                           ? QStringLiteral("EX")
+                                  : n.cliente == QLatin1String("403") ? QStringLiteral("RJ")
+                                                                      : QStringLiteral("SP"));
     QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(envio::mostradas()));
     const int numGer = e->FatGer->value(QStringLiteral("NUMGER")).toInt();
 
     // The item: the product by its codes, quantity and price typed, the PIS and COFINS
     // situations in their boxes; Enter past the remark stores it.
     PainelItensOutraNota &p = *e->Itens;
+    // The item's CFOP and IPI rate as the clerk types them over what the product proposes.
+    int item = 0;
+    const auto fiscais = [&p, &n, &item] {
+        const QString cfop = n.cfops.value(item++);
+        if (!cfop.isEmpty()) {
+            QVERIFY(p.EdCodCfo->isEnabled());
+            digita(p.EdCodCfo, cfop);
+            QTest::keyClick(p.EdCodCfo, Qt::Key_Tab);
+        }
+        if (!n.ipi.isEmpty()) {
+            QVERIFY(p.EdIpiGe2->isEnabled());
+            digita(p.EdIpiGe2, n.ipi);
+            QTest::keyClick(p.EdIpiGe2, Qt::Key_Tab);
+        }
+    };
     entradaNFe::digitaProduto(p, n.quantidade, n.preco, n.codigos, n.produto);
+    if (QTest::currentTestFailed())
+        return;
+    fiscais();
     if (QTest::currentTestFailed())
         return;
     if (nfe)
@@ -149,7 +175,7 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
         digita(p.edCstPis, n.cst);
         digita(p.edCstCof, n.cst);
     }
-    if (exterior) {
+    if (exterior && n.entrada) {
         // The import tax: its base and value typed in the item.
         QVERIFY(p.edBCII->isEnabled() && p.edII->isEnabled());
         digita(p.edBCII, QStringLiteral("55.20"));
@@ -187,6 +213,9 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
     // The other items, each typed on the new line the stored one leaves.
     for (const auto &[quantidade, preco] : n.outrosItens) {
         entradaNFe::digitaProduto(p, quantidade, preco, n.codigos, n.produto);
+        if (QTest::currentTestFailed())
+            return;
+        fiscais();
         if (QTest::currentTestFailed())
             return;
         if (nfe && !n.cst.isEmpty()) {
@@ -356,6 +385,21 @@ inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &past
     if (QTest::currentTestFailed())
         return;
     envia(pastas, n, numero, out);
+}
+
+/// The sum of a tag over the XML's items (vProd, vDesc, vFrete, vIPI, ...).
+inline double somaItens(const QString &xml, const char *tag)
+{
+    const QString abre = QStringLiteral("<%1>").arg(QLatin1String(tag));
+    double soma = 0;
+    for (qsizetype det = xml.indexOf(QStringLiteral("<det ")); det >= 0;) {
+        const qsizetype fim = xml.indexOf(QStringLiteral("</det>"), det);
+        const qsizetype i = xml.indexOf(abre, det);
+        if (i >= 0 && i < fim)
+            soma += xml.mid(i + abre.size(), xml.indexOf(QLatin1Char('<'), i + 1) - i - abre.size()).toDouble();
+        det = xml.indexOf(QStringLiteral("<det "), fim);
+    }
+    return soma;
 }
 
 /// The value of a tag of the XML's ICMS totals (vProd, vNF, vICMS, ...); 0 when missing.

@@ -112,6 +112,12 @@ private slots:
             "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
             "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('6.125', 'Saida', 'INDUSTRIALIZACAO POR ENCOMENDA', "
             "'ENCOMENDA', '5949', '6949', 'Sim', 'Sim', 'Nao', 'Outras', 'Mesmo Estado', 'Nao', 'Nao', '49', '49', 0, 0)"));
+        // Goods sent abroad with no sale (samples, exhibitions).
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('EXP7949', 'Saida', 'REMESSA PARA O EXTERIOR', "
+            "'EXTERIOR', '7949', '7949', 'Nao', 'Sim', 'Nao', 'Outras', 'Importacao ou Exportacao', 'Nao', 'Nao', "
+            "'49', '49', 0, 0)"));
     }
     void cleanup()
     {
@@ -137,6 +143,8 @@ private slots:
     void planilhaComOutrasDespesas();
     void despesasFixadas_data();
     void despesasFixadas();
+    void variantes_data();
+    void variantes();
     void padroesDoDemo_data();
     void padroesDoDemo();
     void receberSegueTotalCorrigido_data();
@@ -547,6 +555,85 @@ void TestRoadsOutras::despesasFixadas()
                         + total("vOutro") - total("vDesc");
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGER").toDouble() * 100));
+}
+
+void TestRoadsOutras::variantes_data()
+{
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("natureza");
+    QTest::addColumn<int>("outros");          ///< items typed after the first (5 x 5,52 each)
+    QTest::addColumn<QStringList>("cfops");   ///< typed in each item's CFOP box; empty: proposed
+    QTest::addColumn<QString>("ipi");         ///< typed in each item's IPI box; empty: proposed
+    QTest::addColumn<QStringList>("fixados"); ///< "COLUMN=typed" on F5's "Fixar Valor"
+    QTest::addColumn<QString>("frete");       ///< typed in the send's dialog
+    QTest::addColumn<QStringList>("noXml");
+    const QString remessa = QStringLiteral("REMESSA PARA DEMONSTRACAO");
+    QTest::newRow("desconto fixado") << "OUT5949" << "401" << remessa << 1 << QStringList() << "" << QStringList{"TOTDESCINC=3,00"}
+                                     << "" << QStringList{"<vDesc>3.00</vDesc>", "<vDesc>2.00</vDesc>", "<vDesc>1.00</vDesc>"};
+    QTest::newRow("com IPI") << "OUT5949" << "401" << remessa << 1 << QStringList() << "10" << QStringList() << ""
+                             << QStringList{"<vIPI>5.52</vIPI>", "<vIPI>2.76</vIPI>", "<pIPI>10.00</pIPI>"};
+    QTest::newRow("com IPI e frete fixado") << "OUT5949" << "401" << remessa << 1 << QStringList() << "10"
+                                            << QStringList{"TOTFRT=3,00"} << "" << QStringList{"<vFrete>3.00</vFrete>"};
+    QTest::newRow("outro estado") << "OUT6949" << "403" << remessa << 0 << QStringList() << "" << QStringList() << ""
+                                  << QStringList{"<idDest>2</idDest>", "<CFOP>6949</CFOP>", "<UF>RJ</UF>"};
+    QTest::newRow("outro estado, desconto e frete") << "OUT6949" << "403" << remessa << 1 << QStringList() << ""
+                                                    << QStringList{"TOTDESCINC=1,50", "TOTFRT=4,50"} << ""
+                                                    << QStringList{"<idDest>2</idDest>", "<CFOP>6949</CFOP>"};
+    QTest::newRow("exterior com frete") << "EXP7949" << "404" << "REMESSA PARA O EXTERIOR" << 1 << QStringList() << ""
+                                        << QStringList() << "0,90"
+                                        << QStringList{"<idDest>3</idDest>", "<tpNF>1</tpNF>", "<CFOP>7949</CFOP>",
+                                                       "<vFrete>0.90</vFrete>", "<UFSaidaPais>SP</UFSaidaPais>"};
+    QTest::newRow("CFOPs diferentes") << "OUT5949" << "401" << remessa << 1 << QStringList{"5949", "5910"} << ""
+                                      << QStringList() << "" << QStringList{"<CFOP>5949</CFOP>", "<CFOP>5910</CFOP>"};
+}
+
+// Variants of the other-type NF-e a clerk can make from the browser's F4: amounts fixed on the
+// totals (F5), rates typed in the items, another state, abroad with the freight typed in the
+// send's dialog, items of different CFOPs. Each is authorised, each total of the note is the sum of
+// its items' (vProd, vDesc, vFrete, vSeg, vOutro, vIPI) and vNF the sum of its parts, the note's own
+// total the NF-e's.
+void TestRoadsOutras::variantes()
+{
+    QFETCH(QString, padrao);
+    QFETCH(QString, cliente);
+    QFETCH(QString, natureza);
+    QFETCH(int, outros);
+    QFETCH(QStringList, cfops);
+    QFETCH(QString, ipi);
+    QFETCH(QStringList, fixados);
+    QFETCH(QString, frete);
+    QFETCH(QStringList, noXml);
+    estradaOutras::Nota nota;
+    nota.padrao = padrao;
+    nota.cliente = cliente;
+    nota.natureza = natureza;
+    nota.cst = QStringLiteral("49");
+    // 10 x 5,52 and each other 5 x 5,52: 55,20 and 27,60.
+    for (int k = 0; k < outros; ++k)
+        nota.outrosItens << std::pair{QStringLiteral("5"), nota.preco};
+    nota.cfops = cfops;
+    nota.ipi = ipi;
+    for (const QString &f : std::as_const(fixados))
+        nota.fixados << std::pair{f.section(u'=', 0, 0), f.section(u'=', 1)};
+    nota.frete = frete;
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    for (const QString &s : std::as_const(noXml))
+        QVERIFY2(texto.contains(s), qPrintable(s + QLatin1Char('\n') + texto.left(5000)));
+    const auto total = [&texto](const char *t) { return estradaOutras::total(texto, t); };
+    for (const char *tag : {"vProd", "vDesc", "vFrete", "vSeg", "vOutro", "vIPI"})
+        QVERIFY2(qRound64(total(tag) * 100) == qRound64(estradaOutras::somaItens(texto, tag) * 100),
+                 qPrintable(QLatin1String(tag) + QLatin1Char('\n') + texto.left(5000)));
+    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
+                        + total("vOutro") - total("vDesc");
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)
