@@ -118,6 +118,11 @@ private slots:
             "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('EXP7949', 'Saida', 'REMESSA PARA O EXTERIOR', "
             "'EXTERIOR', '7949', '7949', 'Nao', 'Sim', 'Nao', 'Outras', 'Importacao ou Exportacao', 'Nao', 'Nao', "
             "'49', '49', 0, 0)"));
+        // A shipment that posts a receivable, paid by instalments.
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('FIN5949', 'Saida', 'REMESSA A PRAZO', "
+            "'A PRAZO', '5949', '6949', 'Sim', 'Sim', 'Nao', 'Outras', 'Mesmo Estado', 'Nao', 'Nao', '49', '49', 0, 0)"));
     }
     void cleanup()
     {
@@ -145,6 +150,8 @@ private slots:
     void despesasFixadas();
     void variantes_data();
     void variantes();
+    void parcelas_data();
+    void parcelas();
     void padroesDoDemo_data();
     void padroesDoDemo();
     void receberSegueTotalCorrigido_data();
@@ -627,13 +634,79 @@ void TestRoadsOutras::variantes()
     for (const QString &s : std::as_const(noXml))
         QVERIFY2(texto.contains(s), qPrintable(s + QLatin1Char('\n') + texto.left(5000)));
     const auto total = [&texto](const char *t) { return estradaOutras::total(texto, t); };
-    for (const char *tag : {"vProd", "vDesc", "vFrete", "vSeg", "vOutro", "vIPI"})
-        QVERIFY2(qRound64(total(tag) * 100) == qRound64(estradaOutras::somaItens(texto, tag) * 100),
-                 qPrintable(QLatin1String(tag) + QLatin1Char('\n') + texto.left(5000)));
+    // Each total against its items' (the item's substitution is its vICMSST).
+    for (const auto &[tag, doItem] : {std::pair{"vProd", "vProd"}, {"vDesc", "vDesc"}, {"vFrete", "vFrete"}, {"vSeg", "vSeg"},
+                                      {"vOutro", "vOutro"}, {"vIPI", "vIPI"}, {"vBC", "vBC"}, {"vICMS", "vICMS"},
+                                      {"vBCST", "vBCST"}, {"vST", "vICMSST"}})
+        QVERIFY2(qRound64(total(tag) * 100) == qRound64(estradaOutras::somaItens(texto, doItem) * 100),
+                 qPrintable(QLatin1String(tag) + QLatin1Char('\n') + texto.mid(texto.indexOf(QStringLiteral("<det ")), 6000)));
+    // The product's substitution rule has rows for Sao Paulo and Rio de Janeiro: the goods staying
+    // in the country go with it.
+    if (cliente != QLatin1String("404"))
+        QVERIFY2(total("vST") > 0, qPrintable(texto.left(5000)));
     const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
                         + total("vOutro") - total("vDesc");
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
+}
+
+void TestRoadsOutras::parcelas_data()
+{
+    QTest::addColumn<QStringList>("vencimentos"); ///< "days=value" typed in the step, in order
+    QTest::addColumn<QStringList>("duplicatas");
+    QTest::newRow("duas datas") << QStringList{"30=46,58", "60=46,58"}
+                                << QStringList{"<vDup>46.58</vDup>", "<vDup>46.58</vDup>"};
+    QTest::newRow("tres datas desiguais") << QStringList{"0=10,00", "28=30,00", "56=53,16"}
+                                          << QStringList{"<vDup>10.00</vDup>", "<vDup>30.00</vDup>", "<vDup>53.16</vDup>"};
+}
+
+// A shipment that posts a receivable, its instalments typed in their step at several dates: the
+// NF-e's invoice is the note's total and its instalments, in their order, add up to it.
+void TestRoadsOutras::parcelas()
+{
+    QFETCH(QStringList, vencimentos);
+    QFETCH(QStringList, duplicatas);
+    estradaOutras::Nota nota;
+    nota.padrao = QStringLiteral("FIN5949");
+    nota.natureza = QStringLiteral("REMESSA A PRAZO");
+    nota.cst = QStringLiteral("49");
+    nota.outrosItens = {{QStringLiteral("5"), nota.preco}}; // 55,20 and 27,60
+    nota.vencimentos = [vencimentos](QDialog *d) {
+        auto *ng3 = qobject_cast<TfmManNg3 *>(d);
+        QVERIFY2(ng3, entradaNFe::diz(d).constData());
+        QApplication::setActiveWindow(d);
+        // 82,80 of goods, their IPI (5 %: 4,14) and substitution (SP, 18 % over a margin of 35 %: 6,22).
+        QCOMPARE(ng3->lbTotal->text(), QStringLiteral("93,16"));
+        for (const QString &v : vencimentos) {
+            QVERIFY(ng3->emLinha());
+            digita(ng3->EdPra, v.section(u'=', 0, 0));
+            QTest::keyClick(ng3->EdPra, Qt::Key_Tab);
+            digita(ng3->EdVlp, v.section(u'=', 1));
+            ng3->EdCodBan->setFocus();
+            enter(ng3->EdCodBan);
+        }
+        QCOMPARE(ng3->grade->rowCount(), vencimentos.size());
+        QCOMPARE(ng3->lbSaldo->text(), QStringLiteral("0,00"));
+        QTest::keyClick(d, Qt::Key_Escape); // the new line left empty
+        QTest::keyClick(d, Qt::Key_F12);
+    };
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    qsizetype de = texto.indexOf(QStringLiteral("<cobr>"));
+    QVERIFY2(de >= 0, qPrintable(texto.left(5000)));
+    for (const QString &s : std::as_const(duplicatas)) {
+        const qsizetype i = texto.indexOf(s, de);
+        QVERIFY2(i >= 0, qPrintable(s + QLatin1Char('\n') + texto.mid(texto.indexOf(QStringLiteral("<cobr>")), 1000)));
+        de = i + s.size();
+    }
+    const double vNF = estradaOutras::total(texto, "vNF");
+    QVERIFY2(texto.contains(QStringLiteral("<vLiq>%1</vLiq>").arg(vNF, 0, 'f', 2)), qPrintable(texto.left(5000)));
+    QCOMPARE(qRound64(vNF * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)
