@@ -258,7 +258,8 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
         p.grGe2->setFocus();
         QTest::keyClick(p.grGe2, Qt::Key_F5);
         for (const auto &[coluna, texto] : n.fixados) {
-            QLineEdit *box = e->fixo(coluna);
+            // NF-e: the boxes of "Fixar Valor"; paper: the totals shown, open for typing.
+            QLineEdit *box = nfe ? e->fixo(coluna) : e->total(coluna);
             QVERIFY2(box && !box->isReadOnly(), qPrintable(coluna));
             box->setFocus();
             box->selectAll();

@@ -48,6 +48,9 @@
 #include "othernotes/TfmManNge.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
+#include "notebase/print/ImpressaoNota.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
@@ -152,6 +155,8 @@ private slots:
     void variantes();
     void parcelas_data();
     void parcelas();
+    void papelImpresso_data();
+    void papelImpresso();
     void padroesDoDemo_data();
     void padroesDoDemo();
     void receberSegueTotalCorrigido_data();
@@ -707,6 +712,74 @@ void TestRoadsOutras::parcelas()
     const double vNF = estradaOutras::total(texto, "vNF");
     QVERIFY2(texto.contains(QStringLiteral("<vLiq>%1</vLiq>").arg(vNF, 0, 'f', 2)), qPrintable(texto.left(5000)));
     QCOMPARE(qRound64(vNF * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
+}
+
+void TestRoadsOutras::papelImpresso_data()
+{
+    QTest::addColumn<QStringList>("fixados"); ///< "COLUMN=typed" on F5's totals
+    QTest::addColumn<int>("outros");          ///< items typed after the first (5 x 5,52 each)
+    QTest::newRow("um item") << QStringList() << 0;
+    QTest::newRow("frete fixado") << QStringList{"TOTFRT=3,00"} << 1;
+    QTest::newRow("seguro e outras despesas") << QStringList{"TOTSEG=1,25", "TOTDES=2,40"} << 1;
+}
+
+// The paper road of the demo's paper company (F4, the items, the totals fixed on F5, F12 through
+// the steps to the issue, printed through the demo's layout to a file and confirmed): the printed
+// sheet shows the note's totals as the note keeps them, the note's total their sum.
+void TestRoadsOutras::papelImpresso()
+{
+    QFETCH(QStringList, fixados);
+    QFETCH(int, outros);
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    QDir().mkpath(Paths::dataDir());
+    QDir().mkpath(Paths::settingsDir());
+    QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
+    QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
+                        QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
+    const QString saida = QDir(Paths::settingsDir()).filePath(QStringLiteral("nota.prn"));
+    {
+        IniFile ini(Paths::settingsFile(QStringLiteral("Config.ini")));
+        ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Destino"), QStringLiteral("Arquivo"));
+        ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Arquivo"), saida);
+    }
+    estradaOutras::Nota nota;
+    nota.variante = VarianteNota::Papel;
+    nota.cliente = QStringLiteral("101");
+    nota.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+    nota.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
+    for (int k = 0; k < outros; ++k)
+        nota.outrosItens << std::pair{QStringLiteral("5"), nota.preco};
+    for (const QString &f : std::as_const(fixados))
+        nota.fixados << std::pair{f.section(u'=', 0, 0), f.section(u'=', 1)};
+    int numero = 0;
+    estradaOutras::emite(m_lista, nota, numero);
+    if (QTest::currentTestFailed())
+        return;
+    QFile f(saida);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString impresso = QString::fromLatin1(f.readAll());
+    const auto dinheiro = [](const QVariant &v) { return Decimal::fromDouble(v.toDouble(), 2).toBrazilian(); };
+    const auto col = [numero](const char *c) { return valor(numero, c, 1); };
+    const Decimal soma = Decimal::fromDouble(col("TOTIT1").toDouble(), 2) + Decimal::fromDouble(col("TOTIP1").toDouble(), 2)
+                         + Decimal::fromDouble(col("TOTSU1").toDouble(), 2) + Decimal::fromDouble(col("TOTFRT").toDouble(), 2)
+                         + Decimal::fromDouble(col("TOTSEG").toDouble(), 2) + Decimal::fromDouble(col("TOTDES").toDouble(), 2);
+    QCOMPARE(Decimal::fromDouble(col("TOTGE1").toDouble(), 2), soma);
+    // The totals of the sheet after its last item, in the layout's order (ICMS base and value,
+    // substitution base and value, products, freight, insurance, other expenses, IPI, the note's
+    // total; one of 0,00 is left blank).
+    qsizetype de = impresso.lastIndexOf(nota.produto);
+    QVERIFY(de >= 0);
+    for (const char *c : {"BASIC1", "TOTIC1", "BASSU1", "TOTSU1", "TOTIT1", "TOTFRT", "TOTSEG", "TOTDES", "TOTIP1", "TOTGE1"}) {
+        if (qRound64(col(c).toDouble() * 100) == 0)
+            continue;
+        const QString v = QLatin1Char(' ') + dinheiro(col(c));
+        const qsizetype i = impresso.indexOf(v, de);
+        QVERIFY2(i > de, qPrintable(QLatin1String(c) + v + QLatin1Char('\n') + impresso.mid(de)));
+        de = i + v.size();
+    }
+    for (const QString &f : std::as_const(fixados))
+        QCOMPARE(dinheiro(col(qPrintable(f.section(u'=', 0, 0)))), f.section(u'=', 1));
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)
