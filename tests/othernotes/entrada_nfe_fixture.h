@@ -82,9 +82,10 @@ inline TfmManNge *novaNota(TfmManGer &lista)
 
 /// The header typed: the client by its code (its seller comes with it), "Entrada" by Down in
 /// the type box when asked, the billing pattern; Enter past the pattern asks an NF-e's operation
-/// indicators (final consumer 0, presence 9) and stores the header for the items.
+/// indicators (final consumer `consumidorFinal`, 0 unless told; presence 9) and stores the header
+/// for the items.
 inline void digitaCabecalho(TfmManNge &e, const QString &cliente, const QString &padrao, bool entrada = false,
-                            bool nfe = true)
+                            bool nfe = true, int consumidorFinal = 0)
 {
     digita(e.EdCodCli, cliente);
     QTest::keyClick(e.EdCodCli, Qt::Key_Tab);
@@ -95,10 +96,10 @@ inline void digitaCabecalho(TfmManNge &e, const QString &cliente, const QString 
     }
     digita(e.EdCodPfa, padrao);
     if (nfe)
-        Respostas::responde([](QDialog *d) {
+        Respostas::responde([consumidorFinal](QDialog *d) {
             auto *ind = qobject_cast<TfrmIndicadores *>(d);
             QVERIFY(ind);
-            ind->edIndicCF->setValue(0);
+            ind->edIndicCF->setValue(consumidorFinal);
             ind->edIndicPresenca->setValue(9);
             QTest::keyClick(d, Qt::Key_F12);
         });

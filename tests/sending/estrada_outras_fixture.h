@@ -90,6 +90,7 @@ struct Nota
     QString quantidade = QStringLiteral("10");
     QString preco = QStringLiteral("5.52");
     QString natureza = QStringLiteral("REMESSA PARA DEMONSTRACAO");
+    int consumidorFinal = 0; ///< the operation's indicator as answered on the header
     QString cst;
     bool referencia = false;
     QString cupomEcf, cupomCoo; ///< empty: no coupon referenced
@@ -134,7 +135,7 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
 
     // The header: the client by its code (its seller comes with it), the pattern; Enter past
     // the pattern stores it (the NF-e indicators are asked first).
-    entradaNFe::digitaCabecalho(*e, n.cliente, n.padrao, n.entrada, nfe);
+    entradaNFe::digitaCabecalho(*e, n.cliente, n.padrao, n.entrada, nfe, n.consumidorFinal);
     if (QTest::currentTestFailed())
         return;
     const bool exterior = n.cliente == QLatin1String("404");
