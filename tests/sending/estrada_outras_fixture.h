@@ -33,6 +33,7 @@
 #include "Respostas.h"
 #include "envio_fixture.h"
 #include "../othernotes/entrada_nfe_fixture.h"
+#include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
 #include "frame/FormsRegistro.h"
 #include "nfe/ContratoNFe.h"
@@ -107,8 +108,9 @@ struct Nota
     int linhasPlanilha = 0;
     /// The note's totals fixed on F5 ("Fixar Valor"), after the items: a column and what is typed.
     QList<std::pair<QString, QString>> fixados;
-    /// The freight typed in the send's transport dialog; empty: left as it is.
-    QString frete;
+    /// The freight, insurance and other expenses typed in the send's transport dialog; empty:
+    /// left as they are.
+    QString frete, seguro, outras;
     /// The instalments step of a pattern that posts receivables, as the clerk answers it.
     std::function<void(QDialog *)> vencimentos;
 };
@@ -343,18 +345,21 @@ inline void envia(const envio::PastasNFe &pastas, const Nota &n, int numero, Emi
     QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
     Respostas::sim(); // "Confirma envio"
     const bool entrada = n.entrada;
-    const QString frete = n.frete;
-    ModalRunner::enqueue([natureza, exterior, entrada, frete](QDialog *d) {
+    const QStringList despesas{n.frete, n.seguro, n.outras};
+    ModalRunner::enqueue([natureza, exterior, entrada, despesas](QDialog *d) {
         auto *c = qobject_cast<TfmManCn1_NFE *>(d);
         QVERIFY(c);
         QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
-        if (!frete.isEmpty()) {
-            auto *c2 = qobject_cast<TfmManCn2_NFE *>(d);
-            QVERIFY(c2);
-            c2->EdTotFrt->setFocus();
-            c2->EdTotFrt->selectAll();
-            QTest::keyClicks(c2->EdTotFrt, frete);
-            QTest::keyClick(c2->EdTotFrt, Qt::Key_Tab);
+        auto *c2 = qobject_cast<TfmManCn2_NFE *>(d);
+        QLineEdit *const caixas[] = {c2 ? c2->EdTotFrt : nullptr, c2 ? c2->EdTotSeg : nullptr, c2 ? c2->EdTotDes : nullptr};
+        for (int k = 0; k < 3; ++k) {
+            if (despesas.at(k).isEmpty())
+                continue;
+            QVERIFY(caixas[k]);
+            caixas[k]->setFocus();
+            caixas[k]->selectAll();
+            QTest::keyClicks(caixas[k], despesas.at(k));
+            QTest::keyClick(caixas[k], Qt::Key_Tab);
         }
         if (exterior && !entrada) {
             // Goods going abroad: the state and place they leave the country by (an import

@@ -578,32 +578,39 @@ void TestRoadsOutras::variantes_data()
     QTest::addColumn<QStringList>("cfops");   ///< typed in each item's CFOP box; empty: proposed
     QTest::addColumn<QString>("ipi");         ///< typed in each item's IPI box; empty: proposed
     QTest::addColumn<QStringList>("fixados"); ///< "COLUMN=typed" on F5's "Fixar Valor"
-    QTest::addColumn<QString>("frete");       ///< typed in the send's dialog
+    QTest::addColumn<QStringList>("envio");   ///< "frete=", "seguro=", "outras=" typed in the send's dialog
     QTest::addColumn<int>("consumidor");      ///< the final consumer's indicator answered
     QTest::addColumn<QStringList>("noXml");
     const QString remessa = QStringLiteral("REMESSA PARA DEMONSTRACAO");
     QTest::newRow("desconto fixado") << "OUT5949" << "401" << remessa << 1 << QStringList() << "" << QStringList{"TOTDESCINC=3,00"}
-                                     << "" << 0 << QStringList{"<vDesc>3.00</vDesc>", "<vDesc>2.00</vDesc>", "<vDesc>1.00</vDesc>"};
-    QTest::newRow("com IPI") << "OUT5949" << "401" << remessa << 1 << QStringList() << "10" << QStringList() << "" << 0
+                                     << QStringList() << 0 << QStringList{"<vDesc>3.00</vDesc>", "<vDesc>2.00</vDesc>", "<vDesc>1.00</vDesc>"};
+    QTest::newRow("com IPI") << "OUT5949" << "401" << remessa << 1 << QStringList() << "10" << QStringList() << QStringList() << 0
                              << QStringList{"<vIPI>5.52</vIPI>", "<vIPI>2.76</vIPI>", "<pIPI>10.00</pIPI>"};
     QTest::newRow("com IPI e frete fixado") << "OUT5949" << "401" << remessa << 1 << QStringList() << "10"
-                                            << QStringList{"TOTFRT=3,00"} << "" << 0 << QStringList{"<vFrete>3.00</vFrete>"};
-    QTest::newRow("outro estado") << "OUT6949" << "403" << remessa << 0 << QStringList() << "" << QStringList() << "" << 0
+                                            << QStringList{"TOTFRT=3,00"} << QStringList() << 0 << QStringList{"<vFrete>3.00</vFrete>"};
+    QTest::newRow("outro estado") << "OUT6949" << "403" << remessa << 0 << QStringList() << "" << QStringList() << QStringList() << 0
                                   << QStringList{"<idDest>2</idDest>", "<CFOP>6949</CFOP>", "<UF>RJ</UF>"};
     QTest::newRow("outro estado, desconto e frete") << "OUT6949" << "403" << remessa << 1 << QStringList() << ""
-                                                    << QStringList{"TOTDESCINC=1,50", "TOTFRT=4,50"} << "" << 0
+                                                    << QStringList{"TOTDESCINC=1,50", "TOTFRT=4,50"} << QStringList() << 0
                                                     << QStringList{"<idDest>2</idDest>", "<CFOP>6949</CFOP>"};
     QTest::newRow("exterior com frete") << "EXP7949" << "404" << "REMESSA PARA O EXTERIOR" << 1 << QStringList() << ""
-                                        << QStringList() << "0,90" << 0
+                                        << QStringList() << QStringList{"frete=0,90"} << 0
                                         << QStringList{"<idDest>3</idDest>", "<tpNF>1</tpNF>", "<CFOP>7949</CFOP>",
                                                        "<vFrete>0.90</vFrete>", "<UFSaidaPais>SP</UFSaidaPais>"};
     QTest::newRow("consumidor final") << "OUT5949" << "402" << remessa << 1 << QStringList() << "" << QStringList{"TOTDESCINC=0,80"}
-                                      << "" << 1 << QStringList{"<indFinal>1</indFinal>", "<idDest>1</idDest>", "<CPF>98765432100</CPF>"};
+                                      << QStringList() << 1 << QStringList{"<indFinal>1</indFinal>", "<idDest>1</idDest>", "<CPF>98765432100</CPF>"};
     QTest::newRow("consumidor final de outro estado")
-        << "OUT6949" << "403" << remessa << 1 << QStringList() << "" << QStringList() << "" << 1
+        << "OUT6949" << "403" << remessa << 1 << QStringList() << "" << QStringList() << QStringList() << 1
         << QStringList{"<indFinal>1</indFinal>", "<idDest>2</idDest>"};
+    QTest::newRow("seguro e outras despesas no envio")
+        << "OUT5949" << "401" << remessa << 1 << QStringList() << "" << QStringList{"TOTDESCINC=0,60"}
+        << QStringList{"seguro=1,20", "outras=2,10"} << 0
+        << QStringList{"<vSeg>1.20</vSeg>", "<vOutro>2.10</vOutro>", "<vSeg>0.80</vSeg>", "<vOutro>0.70</vOutro>"};
+    QTest::newRow("outras despesas fixadas e retocadas no envio")
+        << "OUT6949" << "403" << remessa << 1 << QStringList() << "" << QStringList{"TOTOUTDESP=3,00", "TOTFRT=1,50"}
+        << QStringList{"outras=4,50"} << 0 << QStringList{"<vOutro>4.50</vOutro>", "<vOutro>3.00</vOutro>", "<vFrete>1.50</vFrete>"};
     QTest::newRow("CFOPs diferentes") << "OUT5949" << "401" << remessa << 1 << QStringList{"5949", "5910"} << ""
-                                      << QStringList() << "" << 0 << QStringList{"<CFOP>5949</CFOP>", "<CFOP>5910</CFOP>"};
+                                      << QStringList() << QStringList() << 0 << QStringList{"<CFOP>5949</CFOP>", "<CFOP>5910</CFOP>"};
 }
 
 // Variants of the other-type NF-e a clerk can make from the browser's F4: amounts fixed on the
@@ -620,7 +627,7 @@ void TestRoadsOutras::variantes()
     QFETCH(QStringList, cfops);
     QFETCH(QString, ipi);
     QFETCH(QStringList, fixados);
-    QFETCH(QString, frete);
+    QFETCH(QStringList, envio);
     QFETCH(int, consumidor);
     QFETCH(QStringList, noXml);
     estradaOutras::Nota nota;
@@ -636,7 +643,10 @@ void TestRoadsOutras::variantes()
     nota.ipi = ipi;
     for (const QString &f : std::as_const(fixados))
         nota.fixados << std::pair{f.section(u'=', 0, 0), f.section(u'=', 1)};
-    nota.frete = frete;
+    for (const QString &e : std::as_const(envio)) {
+        QString &caixa = e.startsWith(QLatin1String("frete")) ? nota.frete : e.startsWith(QLatin1String("seguro")) ? nota.seguro : nota.outras;
+        caixa = e.section(u'=', 1);
+    }
     estradaOutras::Emitida emitida;
     estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
     if (QTest::currentTestFailed())
