@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QList>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -133,16 +134,24 @@ inline void digitaProduto(PainelItensOutraNota &p, const QString &quantidade = Q
 /// billing and delivery states and cities the client lacks), the remarks as offered, the document
 /// confirmed and the issue at the number the company proposes, which `numero` gets (a paper note
 /// printed, its print confirmed). A pattern that posts receivables opens the instalments step
-/// between the remarks and the confirmation: `vencimentos` answers it.
+/// between the remarks and the confirmation: `vencimentos` answers it. `noPasso` is what else is
+/// typed in the first step: each box by its name and what is typed in it.
 inline void emitePelosPassos(PainelItensOutraNota &p, const QString &natureza, int &numero, bool nfe = true,
-                             const std::function<void(QDialog *)> &vencimentos = {})
+                             const std::function<void(QDialog *)> &vencimentos = {},
+                             const QList<std::pair<QString, QString>> &noPasso = {})
 {
-    ModalRunner::enqueue([natureza, nfe](QDialog *d) {
+    ModalRunner::enqueue([natureza, nfe, noPasso](QDialog *d) {
         auto *ng1 = qobject_cast<TfmManNg1 *>(d);
         QVERIFY2(ng1, diz(d).constData());
         auto *nat = qobject_cast<QLineEdit *>(ng1->campo(QStringLiteral("EdDesNat")));
         QVERIFY(nat && nat->isEnabled() && !nat->isReadOnly());
         digita(nat, natureza);
+        for (const auto &[nome, texto] : noPasso) {
+            auto *caixa = qobject_cast<QLineEdit *>(ng1->campo(nome));
+            QVERIFY2(caixa && caixa->isEnabled() && !caixa->isReadOnly(), qPrintable(nome));
+            digita(caixa, texto);
+            QTest::keyClick(caixa, Qt::Key_Tab);
+        }
         if (!nfe) {
             QTest::keyClick(d, Qt::Key_F12);
             return;

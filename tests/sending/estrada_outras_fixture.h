@@ -111,6 +111,8 @@ struct Nota
     /// The freight, insurance and other expenses typed in the send's transport dialog; empty:
     /// left as they are.
     QString frete, seguro, outras;
+    /// What else is typed in the first step (CFOP and transport): each box by its name.
+    QList<std::pair<QString, QString>> noPasso;
     /// The instalments step of a pattern that posts receivables, as the clerk answers it.
     std::function<void(QDialog *)> vencimentos;
 };
@@ -321,7 +323,7 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
     // F12 from the new item's class box: the steps, the nature typed in the first, the issue
     // at the number the company proposes.
     const QString natureza = n.natureza;
-    entradaNFe::emitePelosPassos(p, natureza, numero, nfe, n.vencimentos);
+    entradaNFe::emitePelosPassos(p, natureza, numero, nfe, n.vencimentos, n.noPasso);
     QVERIFY2(numero > 0, qPrintable(envio::mostradas()));
     QCOMPARE(valor(numero, "SITGER", empresa).toString(), QStringLiteral("Faturado"));
     QCOMPARE(valor(numero, "DESNAT", empresa).toString(), natureza);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -157,6 +158,7 @@ private slots:
     void parcelas();
     void papelImpresso_data();
     void papelImpresso();
+    void transporteNoPrimeiroPasso();
     void padroesDoDemo_data();
     void padroesDoDemo();
     void receberSegueTotalCorrigido_data();
@@ -736,9 +738,13 @@ void TestRoadsOutras::papelImpresso_data()
 {
     QTest::addColumn<QStringList>("fixados"); ///< "COLUMN=typed" on F5's totals
     QTest::addColumn<int>("outros");          ///< items typed after the first (5 x 5,52 each)
-    QTest::newRow("um item") << QStringList() << 0;
-    QTest::newRow("frete fixado") << QStringList{"TOTFRT=3,00"} << 1;
-    QTest::newRow("seguro e outras despesas") << QStringList{"TOTSEG=1,25", "TOTDES=2,40"} << 1;
+    QTest::addColumn<QStringList>("noPasso"); ///< "box=typed" in the first step
+    QTest::newRow("um item") << QStringList() << 0 << QStringList();
+    QTest::newRow("frete fixado") << QStringList{"TOTFRT=3,00"} << 1 << QStringList();
+    QTest::newRow("seguro e outras despesas") << QStringList{"TOTSEG=1,25", "TOTDES=2,40"} << 1 << QStringList();
+    QTest::newRow("frete e seguro no primeiro passo") << QStringList() << 1 << QStringList{"EdTotFrt=4,10", "EdTotSeg=0,90"};
+    QTest::newRow("fixados e retocados no primeiro passo")
+        << QStringList{"TOTFRT=3,00", "TOTDES=1,00"} << 1 << QStringList{"EdTotFrt=2,00", "EdTotDes=1,75"};
 }
 
 // The paper road of the demo's paper company (F4, the items, the totals fixed on F5, F12 through
@@ -748,6 +754,7 @@ void TestRoadsOutras::papelImpresso()
 {
     QFETCH(QStringList, fixados);
     QFETCH(int, outros);
+    QFETCH(QStringList, noPasso);
     ContextoAtual().codEmp = 1;
     ContextoAtual().flgDel = QStringLiteral("Nao");
     QDir().mkpath(Paths::dataDir());
@@ -770,6 +777,8 @@ void TestRoadsOutras::papelImpresso()
         nota.outrosItens << std::pair{QStringLiteral("5"), nota.preco};
     for (const QString &f : std::as_const(fixados))
         nota.fixados << std::pair{f.section(u'=', 0, 0), f.section(u'=', 1)};
+    for (const QString &f : std::as_const(noPasso))
+        nota.noPasso << std::pair{f.section(u'=', 0, 0), f.section(u'=', 1)};
     int numero = 0;
     estradaOutras::emite(m_lista, nota, numero);
     if (QTest::currentTestFailed())
@@ -796,8 +805,43 @@ void TestRoadsOutras::papelImpresso()
         QVERIFY2(i > de, qPrintable(QLatin1String(c) + v + QLatin1Char('\n') + impresso.mid(de)));
         de = i + v.size();
     }
+    // What was typed last is what the note keeps: the first step's over the totals fixed before.
+    QMap<QString, QString> digitados;
     for (const QString &f : std::as_const(fixados))
-        QCOMPARE(dinheiro(col(qPrintable(f.section(u'=', 0, 0)))), f.section(u'=', 1));
+        digitados.insert(f.section(u'=', 0, 0), f.section(u'=', 1));
+    for (const QString &f : std::as_const(noPasso))
+        digitados.insert(f.section(u'=', 0, 0).mid(2).toUpper(), f.section(u'=', 1));
+    for (auto i = digitados.cbegin(); i != digitados.cend(); ++i)
+        QCOMPARE(dinheiro(col(qPrintable(i.key()))), i.value());
+}
+
+// The carrier, the vehicle and the volumes typed in the first step of the NF-e road reach the
+// NF-e's transport group as typed.
+void TestRoadsOutras::transporteNoPrimeiroPasso()
+{
+    estradaOutras::Nota nota;
+    nota.cst = QStringLiteral("49");
+    nota.noPasso = {{QStringLiteral("EdNomTra"), QStringLiteral("TRANSPORTES RAPIDO LTDA")},
+                    {QStringLiteral("EdPlcTra"), QStringLiteral("ABC1D23")},
+                    {QStringLiteral("EdUfePlc"), QStringLiteral("SP")},
+                    {QStringLiteral("EdAltVol"), QStringLiteral("3")},
+                    {QStringLiteral("EdEspGer"), QStringLiteral("CAIXA")},
+                    {QStringLiteral("EdMarGer"), QStringLiteral("QUARVEL")},
+                    {QStringLiteral("EdNroGer"), QStringLiteral("1A3")},
+                    {QStringLiteral("EdInfBrt"), QStringLiteral("12,5")},
+                    {QStringLiteral("EdInfLiq"), QStringLiteral("10,25")}};
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    const QString transp = texto.mid(texto.indexOf(QStringLiteral("<transp>")),
+                                     texto.indexOf(QStringLiteral("</transp>")) - texto.indexOf(QStringLiteral("<transp>")));
+    for (const char *s : {"<xNome>TRANSPORTES RAPIDO LTDA</xNome>", "<qVol>3</qVol>", "<esp>CAIXA</esp>",
+                          "<marca>QUARVEL</marca>", "<nVol>1A3</nVol>", "<pesoL>10.250</pesoL>", "<pesoB>12.500</pesoB>"})
+        QVERIFY2(transp.contains(QLatin1String(s)), qPrintable(QLatin1String(s) + QLatin1Char('\n') + transp));
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)
