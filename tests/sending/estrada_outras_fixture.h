@@ -102,6 +102,9 @@ struct Nota
     /// The CFOP typed in each item's box, the first item's first; a missing or empty one: as
     /// the pattern proposes it.
     QStringList cfops;
+    /// The first item's tax amounts typed over the computed ones, where the pattern opens them
+    /// (a complement's, an import's): each box by its name and what is typed.
+    QList<std::pair<QString, QString>> impostos;
     /// A workbook whose rows Ctrl+A brings in after the typed items (its file dialog answered
     /// with it), and how many rows it has; empty: none.
     QString planilha;
@@ -174,6 +177,12 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
     fiscais();
     if (QTest::currentTestFailed())
         return;
+    for (const auto &[nome, texto] : n.impostos) {
+        auto *caixa = p.findChild<QLineEdit *>(nome);
+        QVERIFY2(caixa && caixa->isEnabled() && !caixa->isReadOnly(), qPrintable(nome));
+        digita(caixa, texto);
+        QTest::keyClick(caixa, Qt::Key_Tab);
+    }
     if (nfe)
         QVERIFY(p.edCstPis->isEnabled());
     if (nfe && !n.cst.isEmpty()) {

@@ -159,6 +159,8 @@ private slots:
     void papelImpresso_data();
     void papelImpresso();
     void transporteNoPrimeiroPasso();
+    void complementos_data();
+    void complementos();
     void padroesDoDemo_data();
     void padroesDoDemo();
     void receberSegueTotalCorrigido_data();
@@ -842,6 +844,56 @@ void TestRoadsOutras::transporteNoPrimeiroPasso()
     for (const char *s : {"<xNome>TRANSPORTES RAPIDO LTDA</xNome>", "<qVol>3</qVol>", "<esp>CAIXA</esp>",
                           "<marca>QUARVEL</marca>", "<nVol>1A3</nVol>", "<pesoL>10.250</pesoL>", "<pesoB>12.500</pesoB>"})
         QVERIFY2(transp.contains(QLatin1String(s)), qPrintable(QLatin1String(s) + QLatin1Char('\n') + transp));
+}
+
+void TestRoadsOutras::complementos_data()
+{
+    QTest::addColumn<QString>("quantidade");
+    QTest::addColumn<QString>("preco");
+    QTest::addColumn<QStringList>("impostos"); ///< "box=typed" in the item's tax boxes
+    QTest::addColumn<QStringList>("noXml");
+    QTest::newRow("de preco") << "1" << "12,34" << QStringList()
+                              << QStringList{"<vProd>12.34</vProd>", "<uCom>R$</uCom>"};
+    QTest::newRow("de ICMS") << "0" << "0" << QStringList{"edBaseICMSItem=100,00", "edTotIcmItem=18,00"}
+                             << QStringList{"<vICMS>18.00</vICMS>", "<vProd>0.00</vProd>", "<vNF>0.00</vNF>"};
+    QTest::newRow("de IPI") << "0" << "0" << QStringList{"edBaseIPIItem=100,00", "edTotIPIItem=5,00"}
+                            << QStringList{"<vIPI>5.00</vIPI>", "<vNF>5.00</vNF>"};
+}
+
+// Complements (the pattern "Complemento", the complemented NF-e referenced): of a price, of the
+// ICMS and of the IPI, the tax amounts typed in the item's boxes the pattern opens. Each goes
+// with the typed amounts in the item and the note's totals, vNF the sum of its parts.
+void TestRoadsOutras::complementos()
+{
+    QFETCH(QString, quantidade);
+    QFETCH(QString, preco);
+    QFETCH(QStringList, impostos);
+    QFETCH(QStringList, noXml);
+    estradaOutras::Nota nota;
+    nota.padrao = QStringLiteral("CPL1949");
+    nota.entrada = true;
+    nota.natureza = QStringLiteral("COMPLEMENTO DE VALOR");
+    nota.referencia = true;
+    nota.quantidade = quantidade;
+    nota.preco = preco;
+    for (const QString &f : std::as_const(impostos))
+        nota.impostos << std::pair{f.section(u'=', 0, 0), f.section(u'=', 1)};
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    const QString det = texto.mid(texto.indexOf(QStringLiteral("<det ")));
+    QVERIFY(texto.contains(QStringLiteral("<finNFe>2</finNFe>")));
+    for (const QString &s : std::as_const(noXml))
+        QVERIFY2(texto.contains(s), qPrintable(s + QLatin1Char('\n') + det.left(5000)));
+    const auto total = [&texto](const char *t) { return estradaOutras::total(texto, t); };
+    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
+                        + total("vOutro") - total("vDesc");
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)
