@@ -150,6 +150,7 @@ private slots:
     void estrada();
     void freteSemParcelaNegativa();
     void planilhaComOutrasDespesas();
+    void planilhaComBases();
     void despesasFixadas_data();
     void despesasFixadas();
     void variantes_data();
@@ -532,6 +533,86 @@ void TestRoadsOutras::planilhaComOutrasDespesas()
                         + total("vOutro") - total("vDesc");
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
     QCOMPARE(estradaOutras::valor(emitida.numero, "TOTOUTDESP").toDouble(), 2.25);
+}
+
+// An import whose goods come from a workbook carrying the customs' tax bases and rates of each
+// row (ICMS, IPI, PIS and COFINS): the NF-e goes with the workbook's bases, each value the base at
+// the row's rate, and the note's totals their sums (the bases were computed again from the goods'
+// value as the row was stored, the workbook's lost).
+void TestRoadsOutras::planilhaComBases()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LinhasPlanilha l{QList<QVariant>(42, QStringLiteral("titulo"))};
+    // Goods of 11,04 and 5,52, their bases as the customs broker laid them out.
+    for (const auto &[quantidade, bIcms, bIpi, bPis] : {std::tuple{2.0, 30.0, 12.0, 13.0}, std::tuple{1.0, 15.5, 6.2, 6.6}}) {
+        QList<QVariant> r(42);
+        r[0] = QStringLiteral("x");
+        r[1] = QStringLiteral("004.0001.00001");
+        r[2] = quantidade;
+        r[6] = bIpi;  // IPI base
+        r[7] = 5.0;   // IPI rate
+        r[8] = 18.0;  // ICMS rate
+        r[13] = bPis; // PIS and COFINS bases
+        r[16] = bIcms; // ICMS base
+        r[19] = 1.0;
+        r[20] = 1.0;
+        r[21] = QStringLiteral("2687654321");
+        r[22] = QDate(2026, 12, 1);
+        r[23] = QDate(2026, 12, 5);
+        r[24] = QStringLiteral("SP");
+        r[25] = QStringLiteral("ACME-01");
+        r[26] = QStringLiteral("PORTO DE SANTOS");
+        r[32] = 2.1;  // PIS rate
+        r[33] = 9.65; // COFINS rate
+        r[37] = QStringLiteral("00");
+        r[38] = QStringLiteral("50");
+        r[39] = QStringLiteral("50");
+        r[41] = 5.52;
+        l << r;
+    }
+    estradaOutras::Nota nota;
+    nota.padrao = QStringLiteral("IMP3102");
+    nota.cliente = QStringLiteral("404");
+    nota.entrada = true;
+    nota.natureza = QStringLiteral("IMPORTACAO DE MERCADORIA");
+    nota.planilha = dir.filePath(QStringLiteral("importacao.xlsx"));
+    nota.linhasPlanilha = 2;
+    QVERIFY(gravaPlanilha(nota.planilha, l));
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    // The rows after the item typed on the header's road (the fixture's first, 10 x 5,52): ICMS,
+    // IPI, PIS and COFINS of each, in the NF-e's order.
+    const QStringList esperados[] = {
+        {"<vBC>30.00</vBC>", "<pICMS>18.00</pICMS>", "<vICMS>5.40</vICMS>", "<vBC>12.00</vBC>", "<pIPI>5.00</pIPI>",
+         "<vIPI>0.60</vIPI>", "<vBC>13.00</vBC>", "<pPIS>2.10</pPIS>", "<vPIS>0.27</vPIS>", "<vBC>13.00</vBC>",
+         "<pCOFINS>9.65</pCOFINS>", "<vCOFINS>1.25</vCOFINS>"},
+        {"<vBC>15.50</vBC>", "<pICMS>18.00</pICMS>", "<vICMS>2.79</vICMS>", "<vBC>6.20</vBC>", "<pIPI>5.00</pIPI>",
+         "<vIPI>0.31</vIPI>", "<vBC>6.60</vBC>", "<pPIS>2.10</pPIS>", "<vPIS>0.14</vPIS>", "<vBC>6.60</vBC>",
+         "<pCOFINS>9.65</pCOFINS>", "<vCOFINS>0.64</vCOFINS>"}};
+    for (int k = 0; k < 2; ++k) {
+        const qsizetype de = texto.indexOf(QStringLiteral("<det nItem=\"%1\">").arg(k + 2));
+        QVERIFY(de > 0);
+        const QString det = texto.mid(de, texto.indexOf(QStringLiteral("</det>"), de) - de);
+        qsizetype i = 0;
+        for (const QString &e : esperados[k]) {
+            i = det.indexOf(e, i);
+            QVERIFY2(i >= 0, qPrintable(e + QLatin1Char('\n') + det));
+        }
+    }
+    const auto total = [&texto](const char *t) { return estradaOutras::total(texto, t); };
+    for (const auto &[tag, doItem] : {std::pair{"vBC", "vBC"}, {"vICMS", "vICMS"}, {"vIPI", "vIPI"}, {"vPIS", "vPIS"},
+                                      {"vCOFINS", "vCOFINS"}, {"vProd", "vProd"}})
+        QCOMPARE(qRound64(total(tag) * 100), qRound64(estradaOutras::somaItens(texto, doItem) * 100));
+    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
+                        + total("vOutro") - total("vDesc");
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
 }
 
 void TestRoadsOutras::despesasFixadas_data()
