@@ -116,6 +116,11 @@ private slots:
             "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
             "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('6.125', 'Saida', 'INDUSTRIALIZACAO POR ENCOMENDA', "
             "'ENCOMENDA', '5949', '6949', 'Sim', 'Sim', 'Nao', 'Outras', 'Mesmo Estado', 'Nao', 'Nao', '49', '49', 0, 0)"));
+        // The return of a purchase to a supplier of another state.
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('DEV6202', 'Saida', 'DEVOLUCAO DE COMPRA', "
+            "'DEVOLUCAO UF', '6202', '6202', 'Nao', 'Sim', 'Nao', 'Devolucoes', 'Outros Estados', 'Nao', 'Nao', '49', '49', 0, 0)"));
         // Goods sent abroad with no sale (samples, exhibitions).
         Database::exec(QStringLiteral(
             "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
@@ -694,6 +699,15 @@ void TestRoadsOutras::variantes_data()
     QTest::newRow("outras despesas fixadas e retocadas no envio")
         << "OUT6949" << "403" << remessa << 1 << QStringList() << "" << QStringList{"TOTOUTDESP=3,00", "TOTFRT=1,50"}
         << QStringList{"outras=4,50"} << 0 << QStringList{"<vOutro>4.50</vOutro>", "<vOutro>3.00</vOutro>", "<vFrete>1.50</vFrete>"};
+    // A return of a purchase to a supplier of another state (the returned NF-e referenced; goods
+    // under substitution go back as such, 6.411), and an import (the declaration typed) whose
+    // freight is typed in the send's dialog.
+    QTest::newRow("devolucao para outro estado") << "DEV6202" << "403" << "DEVOLUCAO DE COMPRA" << 1 << QStringList() << ""
+                                                 << QStringList{"TOTDESCINC=0,30"} << QStringList() << 0
+                                                 << QStringList{"<finNFe>4</finNFe>", "<idDest>2</idDest>", "<CFOP>6411</CFOP>"};
+    QTest::newRow("importacao com frete no envio") << "IMP3102" << "404" << "IMPORTACAO DE MERCADORIA" << 0 << QStringList()
+                                                   << "" << QStringList() << QStringList{"frete=2,10"} << 0
+                                                   << QStringList{"<tpNF>0</tpNF>", "<idDest>3</idDest>", "<vFrete>2.10</vFrete>"};
     QTest::newRow("CFOPs diferentes") << "OUT5949" << "401" << remessa << 1 << QStringList{"5949", "5910"} << ""
                                       << QStringList() << QStringList() << 0 << QStringList{"<CFOP>5949</CFOP>", "<CFOP>5910</CFOP>"};
 }
@@ -718,9 +732,14 @@ void TestRoadsOutras::variantes()
     estradaOutras::Nota nota;
     nota.padrao = padrao;
     nota.consumidorFinal = consumidor;
+    // A return refers to the note it returns; an import's goods come in.
+    nota.referencia = padrao.startsWith(QLatin1String("DEV"));
+    nota.entrada = padrao.startsWith(QLatin1String("IMP"));
     nota.cliente = cliente;
     nota.natureza = natureza;
-    nota.cst = QStringLiteral("49");
+    // The PIS and COFINS situations of an exit typed in their boxes; an import's, its pattern's.
+    if (!nota.entrada)
+        nota.cst = QStringLiteral("49");
     // 10 x 5,52 and each other 5 x 5,52: 55,20 and 27,60.
     for (int k = 0; k < outros; ++k)
         nota.outrosItens << std::pair{QStringLiteral("5"), nota.preco};
