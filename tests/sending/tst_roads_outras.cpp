@@ -708,6 +708,13 @@ void TestRoadsOutras::variantes_data()
     QTest::newRow("importacao com frete no envio") << "IMP3102" << "404" << "IMPORTACAO DE MERCADORIA" << 0 << QStringList()
                                                    << "" << QStringList() << QStringList{"frete=2,10"} << 0
                                                    << QStringList{"<tpNF>0</tpNF>", "<idDest>3</idDest>", "<vFrete>2.10</vFrete>"};
+    // The demo's pattern, whose CFOPs are kept with their dot ("5.949"), one item's typed so too.
+    QTest::newRow("CFOPs com ponto") << "OT5949" << "401" << remessa << 1 << QStringList{"", "5.910"} << ""
+                                     << QStringList() << QStringList() << 0
+                                     << QStringList{"<CFOP>5949</CFOP>", "<CFOP>5910</CFOP>"};
+    QTest::newRow("entrada do mesmo estado") << "OT1949" << "401" << "OUTRAS ENTRADAS" << 1 << QStringList() << ""
+                                             << QStringList{"TOTFRT=2,00"} << QStringList() << 0
+                                             << QStringList{"<tpNF>0</tpNF>", "<CFOP>1949</CFOP>", "<idDest>1</idDest>"};
     QTest::newRow("CFOPs diferentes") << "OUT5949" << "401" << remessa << 1 << QStringList{"5949", "5910"} << ""
                                       << QStringList() << QStringList() << 0 << QStringList{"<CFOP>5949</CFOP>", "<CFOP>5910</CFOP>"};
 }
@@ -732,9 +739,10 @@ void TestRoadsOutras::variantes()
     estradaOutras::Nota nota;
     nota.padrao = padrao;
     nota.consumidorFinal = consumidor;
-    // A return refers to the note it returns; an import's goods come in.
+    // A return refers to the note it returns; an import's goods come in, and so do those of the
+    // incoming pattern 1.949.
     nota.referencia = padrao.startsWith(QLatin1String("DEV"));
-    nota.entrada = padrao.startsWith(QLatin1String("IMP"));
+    nota.entrada = padrao.startsWith(QLatin1String("IMP")) || padrao.endsWith(QLatin1String("1949"));
     nota.cliente = cliente;
     nota.natureza = natureza;
     // The PIS and COFINS situations of an exit typed in their boxes; an import's, its pattern's.
