@@ -636,7 +636,9 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
                  nu(n.volumes), tx(n.especie), tx(n.marca), vl(n.pesoLiquido), vl(n.pesoBruto), tx(n.numeracao), tx(n.placa),
                  tx(n.ufPlaca)}
                    .mid(0, rma ? 15 : 17));
-    if (n.entrega.uf == QLatin1String("EX") && !rma)
+    // An export (CFOP 7.xxx: the send's dialog asks its place of embarkation) goes with it
+    // wherever the goods are handed over.
+    if ((n.entrega.uf == QLatin1String("EX") || TrimTexto(n.cfop).startsWith(QLatin1Char('7'))) && !rma)
         m.registro(reg::Exportacao, V{L, tx(TrimTexto(n.ufEmbarque)), tx(n.localEmbarque)});
     if (TrimTexto(n.integraFinanceiro) == QLatin1String("Sim")) {
         m.registro(reg::Fatura, V{L, nu(n.numero), vl(n.totNota), L, vl(n.totNota)});

@@ -162,20 +162,50 @@ void ImportacaoPlanilhaItens::importaLinha(const Planilha &p, int linha, int arm
     if (idItem < 1)
         recusaLinha(QStringLiteral("o item gravado não foi encontrado."));
 
-    // The declaration and its addition in one statement, prepared once for the sheet.
+    // The row's tax bases are the customs' (they hold what the goods' value does not): the item,
+    // whose own computation took them from the goods' value as it was stored, gets them back as
+    // the row brings them, the ICMS and the IPI at the row's rates (PIS and COFINS follow their
+    // bases in the database); the note's sums follow the item.
+    const auto valorDa = [&item](const char *base, const char *taxa) {
+        const Decimal b = Decimal::fromVariant(item.value(QLatin1String(base))).value_or(Decimal());
+        const Decimal t = Decimal::fromVariant(item.value(QLatin1String(taxa))).value_or(Decimal());
+        return QVariant::fromValue(b.multiplied(t, 6).divided(Decimal::fromUnits(100, 0), 2));
+    };
+
+    // The row's bases, its declaration and the addition in one statement, prepared once for the
+    // sheet.
     static const QString kDeclaracao = QStringLiteral(
         "execute block (P$0 type of column DI.ID_CMPNF2 = ?, P$1 type of column DI.NUMDI = ?,"
         " P$2 type of column DI.DATADI = ?, P$3 type of column DI.LOCALDESEMB = ?, P$4 type of column DI.UFDESEMB = ?,"
         " P$5 type of column DI.DATADESEMB = ?, P$6 type of column DI.CODEXPORT = ?,"
-        " P$7 type of column DIDET.NADICAO = ?, P$8 type of column DIDET.NSEQADIC = ?) as\n"
+        " P$7 type of column DIDET.NADICAO = ?, P$8 type of column DIDET.NSEQADIC = ?,"
+        " P$9 type of column FatGe2.BASICM = ?, P$10 type of column FatGe2.TOTICM = ?,"
+        " P$11 type of column FatGe2.BASIPI = ?, P$12 type of column FatGe2.TOTIPI = ?,"
+        " P$13 type of column FatGe2.BASPIS = ?, P$14 type of column FatGe2.BASCOF = ?) as\n"
         "declare D$0 type of column DI.ID_DI;\n"
         "begin\n"
+        "update FatGe2 set BASICM = :P$9, TOTICM = :P$10, BASIPI = :P$11, TOTIPI = :P$12, BASPIS = :P$13,"
+        " BASCOF = :P$14 where ID_FATGE2 = :P$0;\n"
         "insert into DI (ID_CMPNF2, NUMDI, DATADI, LOCALDESEMB, UFDESEMB, DATADESEMB, CODEXPORT, TAB_ORIGEM)"
         " values (:P$0, :P$1, :P$2, :P$3, :P$4, :P$5, :P$6, 'FAT') returning ID_DI into :D$0;\n"
         "insert into DIDET (ID_DI, NADICAO, NSEQADIC, CODFAB, VDESCDI, QTDE) values (:D$0, :P$7, :P$8, :P$6, 0, null);\n"
         "end");
     QSqlQuery &q = m_sql.prepared(kDeclaracao);
-    const QVariant valores[] = {idItem, numDi, dataDi, local, uf, dataDesemb, exportador, nAdicao, seqAdicao};
+    const QVariant valores[] = {idItem,
+                                numDi,
+                                dataDi,
+                                local,
+                                uf,
+                                dataDesemb,
+                                exportador,
+                                nAdicao,
+                                seqAdicao,
+                                item.value(QStringLiteral("BASICM")),
+                                valorDa("BASICM", "ICMGE2"),
+                                item.value(QStringLiteral("BASIPI")),
+                                valorDa("BASIPI", "IPIGE2"),
+                                item.value(QStringLiteral("BASPIS")),
+                                item.value(QStringLiteral("BASCOF"))};
     for (int i = 0; i < int(std::size(valores)); ++i)
         q.bindValue(i, valores[i]);
     Database::countStatement(kDeclaracao);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QList>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -82,9 +83,10 @@ inline TfmManNge *novaNota(TfmManGer &lista)
 
 /// The header typed: the client by its code (its seller comes with it), "Entrada" by Down in
 /// the type box when asked, the billing pattern; Enter past the pattern asks an NF-e's operation
-/// indicators (final consumer 0, presence 9) and stores the header for the items.
+/// indicators (final consumer `consumidorFinal`, 0 unless told; presence 9) and stores the header
+/// for the items.
 inline void digitaCabecalho(TfmManNge &e, const QString &cliente, const QString &padrao, bool entrada = false,
-                            bool nfe = true)
+                            bool nfe = true, int consumidorFinal = 0)
 {
     digita(e.EdCodCli, cliente);
     QTest::keyClick(e.EdCodCli, Qt::Key_Tab);
@@ -95,10 +97,10 @@ inline void digitaCabecalho(TfmManNge &e, const QString &cliente, const QString 
     }
     digita(e.EdCodPfa, padrao);
     if (nfe)
-        Respostas::responde([](QDialog *d) {
+        Respostas::responde([consumidorFinal](QDialog *d) {
             auto *ind = qobject_cast<TfrmIndicadores *>(d);
             QVERIFY(ind);
-            ind->edIndicCF->setValue(0);
+            ind->edIndicCF->setValue(consumidorFinal);
             ind->edIndicPresenca->setValue(9);
             QTest::keyClick(d, Qt::Key_F12);
         });
@@ -132,16 +134,24 @@ inline void digitaProduto(PainelItensOutraNota &p, const QString &quantidade = Q
 /// billing and delivery states and cities the client lacks), the remarks as offered, the document
 /// confirmed and the issue at the number the company proposes, which `numero` gets (a paper note
 /// printed, its print confirmed). A pattern that posts receivables opens the instalments step
-/// between the remarks and the confirmation: `vencimentos` answers it.
+/// between the remarks and the confirmation: `vencimentos` answers it. `noPasso` is what else is
+/// typed in the first step: each box by its name and what is typed in it.
 inline void emitePelosPassos(PainelItensOutraNota &p, const QString &natureza, int &numero, bool nfe = true,
-                             const std::function<void(QDialog *)> &vencimentos = {})
+                             const std::function<void(QDialog *)> &vencimentos = {},
+                             const QList<std::pair<QString, QString>> &noPasso = {})
 {
-    ModalRunner::enqueue([natureza, nfe](QDialog *d) {
+    ModalRunner::enqueue([natureza, nfe, noPasso](QDialog *d) {
         auto *ng1 = qobject_cast<TfmManNg1 *>(d);
         QVERIFY2(ng1, diz(d).constData());
         auto *nat = qobject_cast<QLineEdit *>(ng1->campo(QStringLiteral("EdDesNat")));
         QVERIFY(nat && nat->isEnabled() && !nat->isReadOnly());
         digita(nat, natureza);
+        for (const auto &[nome, texto] : noPasso) {
+            auto *caixa = qobject_cast<QLineEdit *>(ng1->campo(nome));
+            QVERIFY2(caixa && caixa->isEnabled() && !caixa->isReadOnly(), qPrintable(nome));
+            digita(caixa, texto);
+            QTest::keyClick(caixa, Qt::Key_Tab);
+        }
         if (!nfe) {
             QTest::keyClick(d, Qt::Key_F12);
             return;

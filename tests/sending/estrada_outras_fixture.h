@@ -33,6 +33,7 @@
 #include "Respostas.h"
 #include "envio_fixture.h"
 #include "../othernotes/entrada_nfe_fixture.h"
+#include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
 #include "frame/FormsRegistro.h"
 #include "nfe/ContratoNFe.h"
@@ -90,19 +91,31 @@ struct Nota
     QString quantidade = QStringLiteral("10");
     QString preco = QStringLiteral("5.52");
     QString natureza = QStringLiteral("REMESSA PARA DEMONSTRACAO");
+    int consumidorFinal = 0; ///< the operation's indicator as answered on the header
     QString cst;
     bool referencia = false;
     QString cupomEcf, cupomCoo; ///< empty: no coupon referenced
     /// Items typed after the first, as quantity and price of the same product.
     QList<std::pair<QString, QString>> outrosItens;
+    /// The IPI rate typed in every item's "IPI" box; empty: as the product's rule proposes it.
+    QString ipi;
+    /// The CFOP typed in each item's box, the first item's first; a missing or empty one: as
+    /// the pattern proposes it.
+    QStringList cfops;
+    /// The first item's tax amounts typed over the computed ones, where the pattern opens them
+    /// (a complement's, an import's): each box by its name and what is typed.
+    QList<std::pair<QString, QString>> impostos;
     /// A workbook whose rows Ctrl+A brings in after the typed items (its file dialog answered
     /// with it), and how many rows it has; empty: none.
     QString planilha;
     int linhasPlanilha = 0;
     /// The note's totals fixed on F5 ("Fixar Valor"), after the items: a column and what is typed.
     QList<std::pair<QString, QString>> fixados;
-    /// The freight typed in the send's transport dialog; empty: left as it is.
-    QString frete;
+    /// The freight, insurance and other expenses typed in the send's transport dialog; empty:
+    /// left as they are.
+    QString frete, seguro, outras;
+    /// What else is typed in the first step (CFOP and transport): each box by its name.
+    QList<std::pair<QString, QString>> noPasso;
     /// The instalments step of a pattern that posts receivables, as the clerk answers it.
     std::function<void(QDialog *)> vencimentos;
 };
@@ -129,27 +142,54 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
 
     // The header: the client by its code (its seller comes with it), the pattern; Enter past
     // the pattern stores it (the NF-e indicators are asked first).
-    entradaNFe::digitaCabecalho(*e, n.cliente, n.padrao, n.entrada, nfe);
+    entradaNFe::digitaCabecalho(*e, n.cliente, n.padrao, n.entrada, nfe, n.consumidorFinal);
     if (QTest::currentTestFailed())
         return;
     const bool exterior = n.cliente == QLatin1String("404");
-    QCOMPARE(e->pnUfeGer->text(), exterior ? QStringLiteral("EX") : QStringLiteral("SP"));
+    // The client's state: 404 abroad, 403 in Rio de Janeiro, the others in Sao Paulo.
+    QCOMPARE(e->pnUfeGer->text(), exterior                           ? QStringLiteral("EX")
+                                  : n.cliente == QLatin1String("403") ? QStringLiteral("RJ")
+                                                                      : QStringLiteral("SP"));
     QVERIFY2(e->FatGer->value(QStringLiteral("NUMGER")).toInt() > 0, qPrintable(envio::mostradas()));
     const int numGer = e->FatGer->value(QStringLiteral("NUMGER")).toInt();
 
     // The item: the product by its codes, quantity and price typed, the PIS and COFINS
     // situations in their boxes; Enter past the remark stores it.
     PainelItensOutraNota &p = *e->Itens;
+    // The item's CFOP and IPI rate as the clerk types them over what the product proposes.
+    int item = 0;
+    const auto fiscais = [&p, &n, &item] {
+        const QString cfop = n.cfops.value(item++);
+        if (!cfop.isEmpty()) {
+            QVERIFY(p.EdCodCfo->isEnabled());
+            digita(p.EdCodCfo, cfop);
+            QTest::keyClick(p.EdCodCfo, Qt::Key_Tab);
+        }
+        if (!n.ipi.isEmpty()) {
+            QVERIFY(p.EdIpiGe2->isEnabled());
+            digita(p.EdIpiGe2, n.ipi);
+            QTest::keyClick(p.EdIpiGe2, Qt::Key_Tab);
+        }
+    };
     entradaNFe::digitaProduto(p, n.quantidade, n.preco, n.codigos, n.produto);
     if (QTest::currentTestFailed())
         return;
+    fiscais();
+    if (QTest::currentTestFailed())
+        return;
+    for (const auto &[nome, texto] : n.impostos) {
+        auto *caixa = p.findChild<QLineEdit *>(nome);
+        QVERIFY2(caixa && caixa->isEnabled() && !caixa->isReadOnly(), qPrintable(nome));
+        digita(caixa, texto);
+        QTest::keyClick(caixa, Qt::Key_Tab);
+    }
     if (nfe)
         QVERIFY(p.edCstPis->isEnabled());
     if (nfe && !n.cst.isEmpty()) {
         digita(p.edCstPis, n.cst);
         digita(p.edCstCof, n.cst);
     }
-    if (exterior) {
+    if (exterior && n.entrada) {
         // The import tax: its base and value typed in the item.
         QVERIFY(p.edBCII->isEnabled() && p.edII->isEnabled());
         digita(p.edBCII, QStringLiteral("55.20"));
@@ -187,6 +227,9 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
     // The other items, each typed on the new line the stored one leaves.
     for (const auto &[quantidade, preco] : n.outrosItens) {
         entradaNFe::digitaProduto(p, quantidade, preco, n.codigos, n.produto);
+        if (QTest::currentTestFailed())
+            return;
+        fiscais();
         if (QTest::currentTestFailed())
             return;
         if (nfe && !n.cst.isEmpty()) {
@@ -229,7 +272,8 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
         p.grGe2->setFocus();
         QTest::keyClick(p.grGe2, Qt::Key_F5);
         for (const auto &[coluna, texto] : n.fixados) {
-            QLineEdit *box = e->fixo(coluna);
+            // NF-e: the boxes of "Fixar Valor"; paper: the totals shown, open for typing.
+            QLineEdit *box = nfe ? e->fixo(coluna) : e->total(coluna);
             QVERIFY2(box && !box->isReadOnly(), qPrintable(coluna));
             box->setFocus();
             box->selectAll();
@@ -288,7 +332,7 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
     // F12 from the new item's class box: the steps, the nature typed in the first, the issue
     // at the number the company proposes.
     const QString natureza = n.natureza;
-    entradaNFe::emitePelosPassos(p, natureza, numero, nfe, n.vencimentos);
+    entradaNFe::emitePelosPassos(p, natureza, numero, nfe, n.vencimentos, n.noPasso);
     QVERIFY2(numero > 0, qPrintable(envio::mostradas()));
     QCOMPARE(valor(numero, "SITGER", empresa).toString(), QStringLiteral("Faturado"));
     QCOMPARE(valor(numero, "DESNAT", empresa).toString(), natureza);
@@ -312,18 +356,21 @@ inline void envia(const envio::PastasNFe &pastas, const Nota &n, int numero, Emi
     QVERIFY(envio->FatPed->locate(QStringLiteral("NRONFS"), numero));
     Respostas::sim(); // "Confirma envio"
     const bool entrada = n.entrada;
-    const QString frete = n.frete;
-    ModalRunner::enqueue([natureza, exterior, entrada, frete](QDialog *d) {
+    const QStringList despesas{n.frete, n.seguro, n.outras};
+    ModalRunner::enqueue([natureza, exterior, entrada, despesas](QDialog *d) {
         auto *c = qobject_cast<TfmManCn1_NFE *>(d);
         QVERIFY(c);
         QCOMPARE(c->EdDesNat->text().trimmed(), natureza);
-        if (!frete.isEmpty()) {
-            auto *c2 = qobject_cast<TfmManCn2_NFE *>(d);
-            QVERIFY(c2);
-            c2->EdTotFrt->setFocus();
-            c2->EdTotFrt->selectAll();
-            QTest::keyClicks(c2->EdTotFrt, frete);
-            QTest::keyClick(c2->EdTotFrt, Qt::Key_Tab);
+        auto *c2 = qobject_cast<TfmManCn2_NFE *>(d);
+        QLineEdit *const caixas[] = {c2 ? c2->EdTotFrt : nullptr, c2 ? c2->EdTotSeg : nullptr, c2 ? c2->EdTotDes : nullptr};
+        for (int k = 0; k < 3; ++k) {
+            if (despesas.at(k).isEmpty())
+                continue;
+            QVERIFY(caixas[k]);
+            caixas[k]->setFocus();
+            caixas[k]->selectAll();
+            QTest::keyClicks(caixas[k], despesas.at(k));
+            QTest::keyClick(caixas[k], Qt::Key_Tab);
         }
         if (exterior && !entrada) {
             // Goods going abroad: the state and place they leave the country by (an import
@@ -356,6 +403,21 @@ inline void emiteEEnvia(QPointer<TfmManGer> &lista, const envio::PastasNFe &past
     if (QTest::currentTestFailed())
         return;
     envia(pastas, n, numero, out);
+}
+
+/// The sum of a tag over the XML's items (vProd, vDesc, vFrete, vIPI, ...).
+inline double somaItens(const QString &xml, const char *tag)
+{
+    const QString abre = QStringLiteral("<%1>").arg(QLatin1String(tag));
+    double soma = 0;
+    for (qsizetype det = xml.indexOf(QStringLiteral("<det ")); det >= 0;) {
+        const qsizetype fim = xml.indexOf(QStringLiteral("</det>"), det);
+        const qsizetype i = xml.indexOf(abre, det);
+        if (i >= 0 && i < fim)
+            soma += xml.mid(i + abre.size(), xml.indexOf(QLatin1Char('<'), i + 1) - i - abre.size()).toDouble();
+        det = xml.indexOf(QStringLiteral("<det "), fim);
+    }
+    return soma;
 }
 
 /// The value of a tag of the XML's ICMS totals (vProd, vNF, vICMS, ...); 0 when missing.

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -48,6 +49,9 @@
 #include "othernotes/TfmManNge.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
+#include "notebase/print/ImpressaoNota.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
 #include "platform/widgets/PickEdit.h"
@@ -112,6 +116,22 @@ private slots:
             "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
             "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('6.125', 'Saida', 'INDUSTRIALIZACAO POR ENCOMENDA', "
             "'ENCOMENDA', '5949', '6949', 'Sim', 'Sim', 'Nao', 'Outras', 'Mesmo Estado', 'Nao', 'Nao', '49', '49', 0, 0)"));
+        // The return of a purchase to a supplier of another state.
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('DEV6202', 'Saida', 'DEVOLUCAO DE COMPRA', "
+            "'DEVOLUCAO UF', '6202', '6202', 'Nao', 'Sim', 'Nao', 'Devolucoes', 'Outros Estados', 'Nao', 'Nao', '49', '49', 0, 0)"));
+        // Goods sent abroad with no sale (samples, exhibitions).
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('EXP7949', 'Saida', 'REMESSA PARA O EXTERIOR', "
+            "'EXTERIOR', '7949', '7949', 'Nao', 'Sim', 'Nao', 'Outras', 'Importacao ou Exportacao', 'Nao', 'Nao', "
+            "'49', '49', 0, 0)"));
+        // A shipment that posts a receivable, paid by instalments.
+        Database::exec(QStringLiteral(
+            "INSERT INTO EstPfa (CODPFA, TIPPFA, DSCPFA, DSRPFA, CODCF1, CODCF2, INTFIN, ATUEST, CONSUM, MODPFA, LOCPFA, "
+            "TRBPIS, TRBCOF, CSTPIS, CSTCOF, ALIQPIS, ALIQCOF) VALUES ('FIN5949', 'Saida', 'REMESSA A PRAZO', "
+            "'A PRAZO', '5949', '6949', 'Sim', 'Sim', 'Nao', 'Outras', 'Mesmo Estado', 'Nao', 'Nao', '49', '49', 0, 0)"));
     }
     void cleanup()
     {
@@ -135,8 +155,18 @@ private slots:
     void estrada();
     void freteSemParcelaNegativa();
     void planilhaComOutrasDespesas();
+    void planilhaComBases();
     void despesasFixadas_data();
     void despesasFixadas();
+    void variantes_data();
+    void variantes();
+    void parcelas_data();
+    void parcelas();
+    void papelImpresso_data();
+    void papelImpresso();
+    void transporteNoPrimeiroPasso();
+    void complementos_data();
+    void complementos();
     void padroesDoDemo_data();
     void padroesDoDemo();
     void receberSegueTotalCorrigido_data();
@@ -510,6 +540,86 @@ void TestRoadsOutras::planilhaComOutrasDespesas()
     QCOMPARE(estradaOutras::valor(emitida.numero, "TOTOUTDESP").toDouble(), 2.25);
 }
 
+// An import whose goods come from a workbook carrying the customs' tax bases and rates of each
+// row (ICMS, IPI, PIS and COFINS): the NF-e goes with the workbook's bases, each value the base at
+// the row's rate, and the note's totals their sums (the bases were computed again from the goods'
+// value as the row was stored, the workbook's lost).
+void TestRoadsOutras::planilhaComBases()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LinhasPlanilha l{QList<QVariant>(42, QStringLiteral("titulo"))};
+    // Goods of 11,04 and 5,52, their bases as the customs broker laid them out.
+    for (const auto &[quantidade, bIcms, bIpi, bPis] : {std::tuple{2.0, 30.0, 12.0, 13.0}, std::tuple{1.0, 15.5, 6.2, 6.6}}) {
+        QList<QVariant> r(42);
+        r[0] = QStringLiteral("x");
+        r[1] = QStringLiteral("004.0001.00001");
+        r[2] = quantidade;
+        r[6] = bIpi;  // IPI base
+        r[7] = 5.0;   // IPI rate
+        r[8] = 18.0;  // ICMS rate
+        r[13] = bPis; // PIS and COFINS bases
+        r[16] = bIcms; // ICMS base
+        r[19] = 1.0;
+        r[20] = 1.0;
+        r[21] = QStringLiteral("2687654321");
+        r[22] = QDate(2026, 12, 1);
+        r[23] = QDate(2026, 12, 5);
+        r[24] = QStringLiteral("SP");
+        r[25] = QStringLiteral("ACME-01");
+        r[26] = QStringLiteral("PORTO DE SANTOS");
+        r[32] = 2.1;  // PIS rate
+        r[33] = 9.65; // COFINS rate
+        r[37] = QStringLiteral("00");
+        r[38] = QStringLiteral("50");
+        r[39] = QStringLiteral("50");
+        r[41] = 5.52;
+        l << r;
+    }
+    estradaOutras::Nota nota;
+    nota.padrao = QStringLiteral("IMP3102");
+    nota.cliente = QStringLiteral("404");
+    nota.entrada = true;
+    nota.natureza = QStringLiteral("IMPORTACAO DE MERCADORIA");
+    nota.planilha = dir.filePath(QStringLiteral("importacao.xlsx"));
+    nota.linhasPlanilha = 2;
+    QVERIFY(gravaPlanilha(nota.planilha, l));
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    // The rows after the item typed on the header's road (the fixture's first, 10 x 5,52): ICMS,
+    // IPI, PIS and COFINS of each, in the NF-e's order.
+    const QStringList esperados[] = {
+        {"<vBC>30.00</vBC>", "<pICMS>18.00</pICMS>", "<vICMS>5.40</vICMS>", "<vBC>12.00</vBC>", "<pIPI>5.00</pIPI>",
+         "<vIPI>0.60</vIPI>", "<vBC>13.00</vBC>", "<pPIS>2.10</pPIS>", "<vPIS>0.27</vPIS>", "<vBC>13.00</vBC>",
+         "<pCOFINS>9.65</pCOFINS>", "<vCOFINS>1.25</vCOFINS>"},
+        {"<vBC>15.50</vBC>", "<pICMS>18.00</pICMS>", "<vICMS>2.79</vICMS>", "<vBC>6.20</vBC>", "<pIPI>5.00</pIPI>",
+         "<vIPI>0.31</vIPI>", "<vBC>6.60</vBC>", "<pPIS>2.10</pPIS>", "<vPIS>0.14</vPIS>", "<vBC>6.60</vBC>",
+         "<pCOFINS>9.65</pCOFINS>", "<vCOFINS>0.64</vCOFINS>"}};
+    for (int k = 0; k < 2; ++k) {
+        const qsizetype de = texto.indexOf(QStringLiteral("<det nItem=\"%1\">").arg(k + 2));
+        QVERIFY(de > 0);
+        const QString det = texto.mid(de, texto.indexOf(QStringLiteral("</det>"), de) - de);
+        qsizetype i = 0;
+        for (const QString &e : esperados[k]) {
+            i = det.indexOf(e, i);
+            QVERIFY2(i >= 0, qPrintable(e + QLatin1Char('\n') + det));
+        }
+    }
+    const auto total = [&texto](const char *t) { return estradaOutras::total(texto, t); };
+    for (const auto &[tag, doItem] : {std::pair{"vBC", "vBC"}, {"vICMS", "vICMS"}, {"vIPI", "vIPI"}, {"vPIS", "vPIS"},
+                                      {"vCOFINS", "vCOFINS"}, {"vProd", "vProd"}})
+        QCOMPARE(qRound64(total(tag) * 100), qRound64(estradaOutras::somaItens(texto, doItem) * 100));
+    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
+                        + total("vOutro") - total("vDesc");
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
+}
+
 void TestRoadsOutras::despesasFixadas_data()
 {
     QTest::addColumn<QString>("coluna");
@@ -547,6 +657,351 @@ void TestRoadsOutras::despesasFixadas()
                         + total("vOutro") - total("vDesc");
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGER").toDouble() * 100));
+}
+
+void TestRoadsOutras::variantes_data()
+{
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("natureza");
+    QTest::addColumn<int>("outros");          ///< items typed after the first (5 x 5,52 each)
+    QTest::addColumn<QStringList>("cfops");   ///< typed in each item's CFOP box; empty: proposed
+    QTest::addColumn<QString>("ipi");         ///< typed in each item's IPI box; empty: proposed
+    QTest::addColumn<QStringList>("fixados"); ///< "COLUMN=typed" on F5's "Fixar Valor"
+    QTest::addColumn<QStringList>("envio");   ///< "frete=", "seguro=", "outras=" typed in the send's dialog
+    QTest::addColumn<int>("consumidor");      ///< the final consumer's indicator answered
+    QTest::addColumn<QStringList>("noXml");
+    const QString remessa = QStringLiteral("REMESSA PARA DEMONSTRACAO");
+    QTest::newRow("desconto fixado") << "OUT5949" << "401" << remessa << 1 << QStringList() << "" << QStringList{"TOTDESCINC=3,00"}
+                                     << QStringList() << 0 << QStringList{"<vDesc>3.00</vDesc>", "<vDesc>2.00</vDesc>", "<vDesc>1.00</vDesc>"};
+    QTest::newRow("com IPI") << "OUT5949" << "401" << remessa << 1 << QStringList() << "10" << QStringList() << QStringList() << 0
+                             << QStringList{"<vIPI>5.52</vIPI>", "<vIPI>2.76</vIPI>", "<pIPI>10.00</pIPI>"};
+    QTest::newRow("com IPI e frete fixado") << "OUT5949" << "401" << remessa << 1 << QStringList() << "10"
+                                            << QStringList{"TOTFRT=3,00"} << QStringList() << 0 << QStringList{"<vFrete>3.00</vFrete>"};
+    QTest::newRow("outro estado") << "OUT6949" << "403" << remessa << 0 << QStringList() << "" << QStringList() << QStringList() << 0
+                                  << QStringList{"<idDest>2</idDest>", "<CFOP>6949</CFOP>", "<UF>RJ</UF>"};
+    QTest::newRow("outro estado, desconto e frete") << "OUT6949" << "403" << remessa << 1 << QStringList() << ""
+                                                    << QStringList{"TOTDESCINC=1,50", "TOTFRT=4,50"} << QStringList() << 0
+                                                    << QStringList{"<idDest>2</idDest>", "<CFOP>6949</CFOP>"};
+    QTest::newRow("exterior com frete") << "EXP7949" << "404" << "REMESSA PARA O EXTERIOR" << 1 << QStringList() << ""
+                                        << QStringList() << QStringList{"frete=0,90"} << 0
+                                        << QStringList{"<idDest>3</idDest>", "<tpNF>1</tpNF>", "<CFOP>7949</CFOP>",
+                                                       "<vFrete>0.90</vFrete>", "<UFSaidaPais>SP</UFSaidaPais>"};
+    QTest::newRow("consumidor final") << "OUT5949" << "402" << remessa << 1 << QStringList() << "" << QStringList{"TOTDESCINC=0,80"}
+                                      << QStringList() << 1 << QStringList{"<indFinal>1</indFinal>", "<idDest>1</idDest>", "<CPF>98765432100</CPF>"};
+    QTest::newRow("consumidor final de outro estado")
+        << "OUT6949" << "403" << remessa << 1 << QStringList() << "" << QStringList() << QStringList() << 1
+        << QStringList{"<indFinal>1</indFinal>", "<idDest>2</idDest>"};
+    QTest::newRow("seguro e outras despesas no envio")
+        << "OUT5949" << "401" << remessa << 1 << QStringList() << "" << QStringList{"TOTDESCINC=0,60"}
+        << QStringList{"seguro=1,20", "outras=2,10"} << 0
+        << QStringList{"<vSeg>1.20</vSeg>", "<vOutro>2.10</vOutro>", "<vSeg>0.80</vSeg>", "<vOutro>0.70</vOutro>"};
+    QTest::newRow("outras despesas fixadas e retocadas no envio")
+        << "OUT6949" << "403" << remessa << 1 << QStringList() << "" << QStringList{"TOTOUTDESP=3,00", "TOTFRT=1,50"}
+        << QStringList{"outras=4,50"} << 0 << QStringList{"<vOutro>4.50</vOutro>", "<vOutro>3.00</vOutro>", "<vFrete>1.50</vFrete>"};
+    // A return of a purchase to a supplier of another state (the returned NF-e referenced; goods
+    // under substitution go back as such, 6.411), and an import (the declaration typed) whose
+    // freight is typed in the send's dialog.
+    QTest::newRow("devolucao para outro estado") << "DEV6202" << "403" << "DEVOLUCAO DE COMPRA" << 1 << QStringList() << ""
+                                                 << QStringList{"TOTDESCINC=0,30"} << QStringList() << 0
+                                                 << QStringList{"<finNFe>4</finNFe>", "<idDest>2</idDest>", "<CFOP>6411</CFOP>"};
+    QTest::newRow("importacao com frete no envio") << "IMP3102" << "404" << "IMPORTACAO DE MERCADORIA" << 0 << QStringList()
+                                                   << "" << QStringList() << QStringList{"frete=2,10"} << 0
+                                                   << QStringList{"<tpNF>0</tpNF>", "<idDest>3</idDest>", "<vFrete>2.10</vFrete>"};
+    // The demo's pattern, whose CFOPs are kept with their dot ("5.949"), one item's typed so too.
+    QTest::newRow("CFOPs com ponto") << "OT5949" << "401" << remessa << 1 << QStringList{"", "5.910"} << ""
+                                     << QStringList() << QStringList() << 0
+                                     << QStringList{"<CFOP>5949</CFOP>", "<CFOP>5910</CFOP>"};
+    QTest::newRow("entrada do mesmo estado") << "OT1949" << "401" << "OUTRAS ENTRADAS" << 1 << QStringList() << ""
+                                             << QStringList{"TOTFRT=2,00"} << QStringList() << 0
+                                             << QStringList{"<tpNF>0</tpNF>", "<CFOP>1949</CFOP>", "<idDest>1</idDest>"};
+    QTest::newRow("CFOPs diferentes") << "OUT5949" << "401" << remessa << 1 << QStringList{"5949", "5910"} << ""
+                                      << QStringList() << QStringList() << 0 << QStringList{"<CFOP>5949</CFOP>", "<CFOP>5910</CFOP>"};
+}
+
+// Variants of the other-type NF-e a clerk can make from the browser's F4: amounts fixed on the
+// totals (F5), rates typed in the items, another state, abroad with the freight typed in the
+// send's dialog, items of different CFOPs. Each is authorised, each total of the note is the sum of
+// its items' (vProd, vDesc, vFrete, vSeg, vOutro, vIPI) and vNF the sum of its parts, the note's own
+// total the NF-e's.
+void TestRoadsOutras::variantes()
+{
+    QFETCH(QString, padrao);
+    QFETCH(QString, cliente);
+    QFETCH(QString, natureza);
+    QFETCH(int, outros);
+    QFETCH(QStringList, cfops);
+    QFETCH(QString, ipi);
+    QFETCH(QStringList, fixados);
+    QFETCH(QStringList, envio);
+    QFETCH(int, consumidor);
+    QFETCH(QStringList, noXml);
+    estradaOutras::Nota nota;
+    nota.padrao = padrao;
+    nota.consumidorFinal = consumidor;
+    // A return refers to the note it returns; an import's goods come in, and so do those of the
+    // incoming pattern 1.949.
+    nota.referencia = padrao.startsWith(QLatin1String("DEV"));
+    nota.entrada = padrao.startsWith(QLatin1String("IMP")) || padrao.endsWith(QLatin1String("1949"));
+    nota.cliente = cliente;
+    nota.natureza = natureza;
+    // The PIS and COFINS situations of an exit typed in their boxes; an import's, its pattern's.
+    if (!nota.entrada)
+        nota.cst = QStringLiteral("49");
+    // 10 x 5,52 and each other 5 x 5,52: 55,20 and 27,60.
+    for (int k = 0; k < outros; ++k)
+        nota.outrosItens << std::pair{QStringLiteral("5"), nota.preco};
+    nota.cfops = cfops;
+    nota.ipi = ipi;
+    for (const QString &f : std::as_const(fixados))
+        nota.fixados << std::pair{f.section(u'=', 0, 0), f.section(u'=', 1)};
+    for (const QString &e : std::as_const(envio)) {
+        QString &caixa = e.startsWith(QLatin1String("frete")) ? nota.frete : e.startsWith(QLatin1String("seguro")) ? nota.seguro : nota.outras;
+        caixa = e.section(u'=', 1);
+    }
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    for (const QString &s : std::as_const(noXml))
+        QVERIFY2(texto.contains(s), qPrintable(s + QLatin1Char('\n') + texto.left(5000)));
+    const auto total = [&texto](const char *t) { return estradaOutras::total(texto, t); };
+    // Each total against its items' (the item's substitution is its vICMSST).
+    for (const auto &[tag, doItem] : {std::pair{"vProd", "vProd"}, {"vDesc", "vDesc"}, {"vFrete", "vFrete"}, {"vSeg", "vSeg"},
+                                      {"vOutro", "vOutro"}, {"vIPI", "vIPI"}, {"vBC", "vBC"}, {"vICMS", "vICMS"},
+                                      {"vBCST", "vBCST"}, {"vST", "vICMSST"}})
+        QVERIFY2(qRound64(total(tag) * 100) == qRound64(estradaOutras::somaItens(texto, doItem) * 100),
+                 qPrintable(QLatin1String(tag) + QLatin1Char('\n') + texto.mid(texto.indexOf(QStringLiteral("<det ")), 6000)));
+    // The product's substitution rule has rows for Sao Paulo and Rio de Janeiro: the goods staying
+    // in the country go with it.
+    if (cliente != QLatin1String("404"))
+        QVERIFY2(total("vST") > 0, qPrintable(texto.left(5000)));
+    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
+                        + total("vOutro") - total("vDesc");
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
+}
+
+void TestRoadsOutras::parcelas_data()
+{
+    QTest::addColumn<QStringList>("vencimentos"); ///< "days=value" typed in the step, in order
+    QTest::addColumn<QStringList>("duplicatas");
+    QTest::newRow("duas datas") << QStringList{"30=46,58", "60=46,58"}
+                                << QStringList{"<vDup>46.58</vDup>", "<vDup>46.58</vDup>"};
+    QTest::newRow("tres datas desiguais") << QStringList{"0=10,00", "28=30,00", "56=53,16"}
+                                          << QStringList{"<vDup>10.00</vDup>", "<vDup>30.00</vDup>", "<vDup>53.16</vDup>"};
+}
+
+// A shipment that posts a receivable, its instalments typed in their step at several dates: the
+// NF-e's invoice is the note's total and its instalments, in their order, add up to it.
+void TestRoadsOutras::parcelas()
+{
+    QFETCH(QStringList, vencimentos);
+    QFETCH(QStringList, duplicatas);
+    estradaOutras::Nota nota;
+    nota.padrao = QStringLiteral("FIN5949");
+    nota.natureza = QStringLiteral("REMESSA A PRAZO");
+    nota.cst = QStringLiteral("49");
+    nota.outrosItens = {{QStringLiteral("5"), nota.preco}}; // 55,20 and 27,60
+    nota.vencimentos = [vencimentos](QDialog *d) {
+        auto *ng3 = qobject_cast<TfmManNg3 *>(d);
+        QVERIFY2(ng3, entradaNFe::diz(d).constData());
+        QApplication::setActiveWindow(d);
+        // 82,80 of goods, their IPI (5 %: 4,14) and substitution (SP, 18 % over a margin of 35 %: 6,22).
+        QCOMPARE(ng3->lbTotal->text(), QStringLiteral("93,16"));
+        for (const QString &v : vencimentos) {
+            QVERIFY(ng3->emLinha());
+            digita(ng3->EdPra, v.section(u'=', 0, 0));
+            QTest::keyClick(ng3->EdPra, Qt::Key_Tab);
+            digita(ng3->EdVlp, v.section(u'=', 1));
+            ng3->EdCodBan->setFocus();
+            enter(ng3->EdCodBan);
+        }
+        QCOMPARE(ng3->grade->rowCount(), vencimentos.size());
+        QCOMPARE(ng3->lbSaldo->text(), QStringLiteral("0,00"));
+        QTest::keyClick(d, Qt::Key_Escape); // the new line left empty
+        QTest::keyClick(d, Qt::Key_F12);
+    };
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    qsizetype de = texto.indexOf(QStringLiteral("<cobr>"));
+    QVERIFY2(de >= 0, qPrintable(texto.left(5000)));
+    for (const QString &s : std::as_const(duplicatas)) {
+        const qsizetype i = texto.indexOf(s, de);
+        QVERIFY2(i >= 0, qPrintable(s + QLatin1Char('\n') + texto.mid(texto.indexOf(QStringLiteral("<cobr>")), 1000)));
+        de = i + s.size();
+    }
+    const double vNF = estradaOutras::total(texto, "vNF");
+    QVERIFY2(texto.contains(QStringLiteral("<vLiq>%1</vLiq>").arg(vNF, 0, 'f', 2)), qPrintable(texto.left(5000)));
+    QCOMPARE(qRound64(vNF * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
+}
+
+void TestRoadsOutras::papelImpresso_data()
+{
+    QTest::addColumn<QStringList>("fixados"); ///< "COLUMN=typed" on F5's totals
+    QTest::addColumn<int>("outros");          ///< items typed after the first (5 x 5,52 each)
+    QTest::addColumn<QStringList>("noPasso"); ///< "box=typed" in the first step
+    QTest::newRow("um item") << QStringList() << 0 << QStringList();
+    QTest::newRow("frete fixado") << QStringList{"TOTFRT=3,00"} << 1 << QStringList();
+    QTest::newRow("seguro e outras despesas") << QStringList{"TOTSEG=1,25", "TOTDES=2,40"} << 1 << QStringList();
+    QTest::newRow("frete e seguro no primeiro passo") << QStringList() << 1 << QStringList{"EdTotFrt=4,10", "EdTotSeg=0,90"};
+    QTest::newRow("fixados e retocados no primeiro passo")
+        << QStringList{"TOTFRT=3,00", "TOTDES=1,00"} << 1 << QStringList{"EdTotFrt=2,00", "EdTotDes=1,75"};
+}
+
+// The paper road of the demo's paper company (F4, the items, the totals fixed on F5, F12 through
+// the steps to the issue, printed through the demo's layout to a file and confirmed): the printed
+// sheet shows the note's totals as the note keeps them, the note's total their sum.
+void TestRoadsOutras::papelImpresso()
+{
+    QFETCH(QStringList, fixados);
+    QFETCH(int, outros);
+    QFETCH(QStringList, noPasso);
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    QDir().mkpath(Paths::dataDir());
+    QDir().mkpath(Paths::settingsDir());
+    QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
+    QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
+                        QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
+    const QString saida = QDir(Paths::settingsDir()).filePath(QStringLiteral("nota.prn"));
+    {
+        IniFile ini(Paths::settingsFile(QStringLiteral("Config.ini")));
+        ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Destino"), QStringLiteral("Arquivo"));
+        ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Arquivo"), saida);
+    }
+    estradaOutras::Nota nota;
+    nota.variante = VarianteNota::Papel;
+    nota.cliente = QStringLiteral("101");
+    nota.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+    nota.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
+    for (int k = 0; k < outros; ++k)
+        nota.outrosItens << std::pair{QStringLiteral("5"), nota.preco};
+    for (const QString &f : std::as_const(fixados))
+        nota.fixados << std::pair{f.section(u'=', 0, 0), f.section(u'=', 1)};
+    for (const QString &f : std::as_const(noPasso))
+        nota.noPasso << std::pair{f.section(u'=', 0, 0), f.section(u'=', 1)};
+    int numero = 0;
+    estradaOutras::emite(m_lista, nota, numero);
+    if (QTest::currentTestFailed())
+        return;
+    QFile f(saida);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString impresso = QString::fromLatin1(f.readAll());
+    const auto dinheiro = [](const QVariant &v) { return Decimal::fromDouble(v.toDouble(), 2).toBrazilian(); };
+    const auto col = [numero](const char *c) { return valor(numero, c, 1); };
+    const Decimal soma = Decimal::fromDouble(col("TOTIT1").toDouble(), 2) + Decimal::fromDouble(col("TOTIP1").toDouble(), 2)
+                         + Decimal::fromDouble(col("TOTSU1").toDouble(), 2) + Decimal::fromDouble(col("TOTFRT").toDouble(), 2)
+                         + Decimal::fromDouble(col("TOTSEG").toDouble(), 2) + Decimal::fromDouble(col("TOTDES").toDouble(), 2);
+    QCOMPARE(Decimal::fromDouble(col("TOTGE1").toDouble(), 2), soma);
+    // The totals of the sheet after its last item, in the layout's order (ICMS base and value,
+    // substitution base and value, products, freight, insurance, other expenses, IPI, the note's
+    // total; one of 0,00 is left blank).
+    qsizetype de = impresso.lastIndexOf(nota.produto);
+    QVERIFY(de >= 0);
+    for (const char *c : {"BASIC1", "TOTIC1", "BASSU1", "TOTSU1", "TOTIT1", "TOTFRT", "TOTSEG", "TOTDES", "TOTIP1", "TOTGE1"}) {
+        if (qRound64(col(c).toDouble() * 100) == 0)
+            continue;
+        const QString v = QLatin1Char(' ') + dinheiro(col(c));
+        const qsizetype i = impresso.indexOf(v, de);
+        QVERIFY2(i > de, qPrintable(QLatin1String(c) + v + QLatin1Char('\n') + impresso.mid(de)));
+        de = i + v.size();
+    }
+    // What was typed last is what the note keeps: the first step's over the totals fixed before.
+    QMap<QString, QString> digitados;
+    for (const QString &f : std::as_const(fixados))
+        digitados.insert(f.section(u'=', 0, 0), f.section(u'=', 1));
+    for (const QString &f : std::as_const(noPasso))
+        digitados.insert(f.section(u'=', 0, 0).mid(2).toUpper(), f.section(u'=', 1));
+    for (auto i = digitados.cbegin(); i != digitados.cend(); ++i)
+        QCOMPARE(dinheiro(col(qPrintable(i.key()))), i.value());
+}
+
+// The carrier, the vehicle and the volumes typed in the first step of the NF-e road reach the
+// NF-e's transport group as typed.
+void TestRoadsOutras::transporteNoPrimeiroPasso()
+{
+    estradaOutras::Nota nota;
+    nota.cst = QStringLiteral("49");
+    nota.noPasso = {{QStringLiteral("EdNomTra"), QStringLiteral("TRANSPORTES RAPIDO LTDA")},
+                    {QStringLiteral("EdPlcTra"), QStringLiteral("ABC1D23")},
+                    {QStringLiteral("EdUfePlc"), QStringLiteral("SP")},
+                    {QStringLiteral("EdAltVol"), QStringLiteral("3")},
+                    {QStringLiteral("EdEspGer"), QStringLiteral("CAIXA")},
+                    {QStringLiteral("EdMarGer"), QStringLiteral("QUARVEL")},
+                    {QStringLiteral("EdNroGer"), QStringLiteral("1A3")},
+                    {QStringLiteral("EdInfBrt"), QStringLiteral("12,5")},
+                    {QStringLiteral("EdInfLiq"), QStringLiteral("10,25")}};
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    const QString transp = texto.mid(texto.indexOf(QStringLiteral("<transp>")),
+                                     texto.indexOf(QStringLiteral("</transp>")) - texto.indexOf(QStringLiteral("<transp>")));
+    for (const char *s : {"<xNome>TRANSPORTES RAPIDO LTDA</xNome>", "<qVol>3</qVol>", "<esp>CAIXA</esp>",
+                          "<marca>QUARVEL</marca>", "<nVol>1A3</nVol>", "<pesoL>10.250</pesoL>", "<pesoB>12.500</pesoB>"})
+        QVERIFY2(transp.contains(QLatin1String(s)), qPrintable(QLatin1String(s) + QLatin1Char('\n') + transp));
+}
+
+void TestRoadsOutras::complementos_data()
+{
+    QTest::addColumn<QString>("quantidade");
+    QTest::addColumn<QString>("preco");
+    QTest::addColumn<QStringList>("impostos"); ///< "box=typed" in the item's tax boxes
+    QTest::addColumn<QStringList>("noXml");
+    QTest::newRow("de preco") << "1" << "12,34" << QStringList()
+                              << QStringList{"<vProd>12.34</vProd>", "<uCom>R$</uCom>"};
+    QTest::newRow("de ICMS") << "0" << "0" << QStringList{"edBaseICMSItem=100,00", "edTotIcmItem=18,00"}
+                             << QStringList{"<vICMS>18.00</vICMS>", "<vProd>0.00</vProd>", "<vNF>0.00</vNF>"};
+    QTest::newRow("de IPI") << "0" << "0" << QStringList{"edBaseIPIItem=100,00", "edTotIPIItem=5,00"}
+                            << QStringList{"<vIPI>5.00</vIPI>", "<vNF>5.00</vNF>"};
+}
+
+// Complements (the pattern "Complemento", the complemented NF-e referenced): of a price, of the
+// ICMS and of the IPI, the tax amounts typed in the item's boxes the pattern opens. Each goes
+// with the typed amounts in the item and the note's totals, vNF the sum of its parts.
+void TestRoadsOutras::complementos()
+{
+    QFETCH(QString, quantidade);
+    QFETCH(QString, preco);
+    QFETCH(QStringList, impostos);
+    QFETCH(QStringList, noXml);
+    estradaOutras::Nota nota;
+    nota.padrao = QStringLiteral("CPL1949");
+    nota.entrada = true;
+    nota.natureza = QStringLiteral("COMPLEMENTO DE VALOR");
+    nota.referencia = true;
+    nota.quantidade = quantidade;
+    nota.preco = preco;
+    for (const QString &f : std::as_const(impostos))
+        nota.impostos << std::pair{f.section(u'=', 0, 0), f.section(u'=', 1)};
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    const QString texto = QString::fromUtf8(emitida.xml);
+    const QString det = texto.mid(texto.indexOf(QStringLiteral("<det ")));
+    QVERIFY(texto.contains(QStringLiteral("<finNFe>2</finNFe>")));
+    for (const QString &s : std::as_const(noXml))
+        QVERIFY2(texto.contains(s), qPrintable(s + QLatin1Char('\n') + det.left(5000)));
+    const auto total = [&texto](const char *t) { return estradaOutras::total(texto, t); };
+    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
+                        + total("vOutro") - total("vDesc");
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
 }
 
 QUARVEL_TEST_MAIN(TestRoadsOutras)
