@@ -802,6 +802,10 @@ void cabecalhoDevolucao(NotaPedido &n, const Linha &r, const QVariantMap &p, DoC
 {
     n.tipoFrete = r.t("TIPFRT").trimmed();
     h.cstIpi = situacaoIpi(n, r);
+    // The return's total (TOTGER) keeps the goods at their full price; its items carry their
+    // share of the invoice's discount (TOTDSR), which the note gives as its discount: the note's
+    // total is what the goods were charged for, less that discount.
+    n.totNota = n.totNota - n.desconto;
     // A return of goods: purpose 4, referring to the sale it returns. The invoice's NF-e by the
     // key it holds; a paper invoice (or one this database does not keep, known only by the
     // number the return recorded) as a model-1 note of the company: its state, the month of
@@ -907,7 +911,9 @@ const LeituraFamilia &leituraDevolucao()
                               QStringLiteral("COALESCE(NULLIF(p.VLUDV2, 0), p.VLQDV2) as VLUDV2"),
                               QStringLiteral("COALESCE(p.TOTFRT, 0.0) as TOTFRT"), doProduto("CBAPRO"),
                               doProduto("CBAEMB"), doProduto("DESIMP")}),
-        QStringLiteral(" from FatDv2 p"),
+        // The items returned: one not returned (nothing of it came back) has no number and is
+        // no part of the entry note.
+        QStringLiteral(" from (select * from FatDv2 where ULTQTD > 0) p"),
         {.numero = "NRODV2", .seq = "SEQDV2", .referencia = "REFDV2", .descricao = "DESDV2", .observacao = "OBSDV2",
          .quantidade = "ULTQTD", .valorUnitario = "VLUDV2", .total = "TOTDV2", .aliqIcms = "ICMDV2",
          .aliqIpi = "IPIDV2", .seguro = nullptr, .desconto = "TOTDSR", .cstPis = "CSTPIS", .cstCofins = "CSTCOF",

@@ -27,6 +27,7 @@
 #include "TestDatabase.h"
 #include "entrada_fixture.h"
 #include "estrada_devolucao_fixture.h"
+#include "../sending/estrada_outras_fixture.h"
 #include "cancellation/RegistroCancelamento.h"
 #include "cancellation/TfmManLn3.h"
 #include "controls/FocusColor.h"
@@ -103,6 +104,9 @@ class TestRoadsDevolucao : public QObject
     void papelComNotaDeEntrada();
     void nfePelaCadeiaDeEntrada();
 
+    /// As company 40's clerk: the session of the NF-e company.
+    static void entraComoNFe();
+
     /// The send of a return's entry NF-e from the send list (FATDENVIO_NFE) to the authorised
     /// XML; the completion dialog confirmed as it shows. Answers the XML.
     QByteArray enviaEntradaNFe(int nroNfs);
@@ -150,7 +154,145 @@ private slots:
                 return (this->*percorre)();
         QFAIL("estrada sem percurso");
     }
+
+    void variantesNFe_data();
+    void variantesNFe();
 };
+
+void TestRoadsDevolucao::entraComoNFe()
+{
+    ContextoAtual().codUsu = 7;
+    ContextoAtual().codEmp = 40;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().direitos = QStringLiteral("SSSSS");
+    gDireitos = QStringLiteral("SSSSS");
+}
+
+void TestRoadsDevolucao::variantesNFe_data()
+{
+    // The sale as the invoicing left it: a SET of its first item (empty: as the demo has it).
+    QTest::addColumn<QString>("fatura");
+    QTest::addColumn<int>("nota");
+    QTest::addColumn<int>("pedido");
+    QTest::addColumn<QString>("perfil");
+    // The quantities returned, item by item (empty: the item passed by).
+    QTest::addColumn<QStringList>("quantidades");
+    // The charges typed in the entry note's transport step: column=text.
+    QTest::addColumn<QStringList>("encargos");
+    QTest::addColumn<QString>("cfop");
+    QTest::addColumn<QString>("idDest");
+    // The items the NF-e carries and its totals: tag=value.
+    QTest::addColumn<int>("itens");
+    QTest::addColumn<QStringList>("totais");
+
+    // Invoice 3541 of the demo (order 5541): a hundred screws at 2,50 and three cans of enamel
+    // at 43,3333 (130,00).
+    QTest::newRow("desconto da nota na fatura")
+        << "TotDsr = 25" << 3541 << 5541 << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
+        << QStringList{"vProd=100.00", "vDesc=10.00", "vNF=90.00"};
+    // Sold under substitution (situation 10): the returned share of its base and tax.
+    QTest::newRow("substituição tributária")
+        << "CodSt2 = '10', BasSub = 350, TotSub = 28, MrgSub = 40, IcmSub = 18" << 3541 << 5541
+        << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
+        << QStringList{"vProd=100.00", "vBCST=140.00", "vST=11.20", "vNF=111.20"};
+    QTest::newRow("dois itens em parte")
+        << "" << 3541 << 5541 << "DEV-SP" << QStringList{"20", "1"} << QStringList{} << "1202" << "1" << 2
+        << QStringList{"vProd=93.33", "vNF=93.33"};
+    QTest::newRow("só o segundo item")
+        << "" << 3541 << 5541 << "DEV-SP" << QStringList{"", "2"} << QStringList{} << "1202" << "1" << 1
+        << QStringList{"vProd=86.67", "vNF=86.67"};
+    QTest::newRow("frete, seguro e outras despesas na entrada")
+        << "" << 3541 << 5541 << "DEV-SP" << QStringList{"40", "1"}
+        << QStringList{"TOTFRT=12,50", "TOTSEG=3,20", "TOTDES=4,30"} << "1202" << "1" << 2
+        << QStringList{"vProd=143.33", "vFrete=12.50", "vSeg=3.20", "vOutro=4.30", "vNF=163.33"};
+    // Invoice 3597 of the fixture: the screws sold to Rio de Janeiro.
+    QTest::newRow("cliente de outro estado")
+        << "" << 3597 << 5961 << "DEV-OE" << QStringList{"10"} << QStringList{} << "2202" << "2" << 1
+        << QStringList{"vProd=25.00", "vNF=25.00"};
+}
+
+// An NF-e company's return registered by keys on the returns list (FAT02040101), waiting for its
+// entry note; the entry notes of NF-e returns (FATDCRIACAO_NFE) issue it with the charges typed
+// in the transport step, and the send list (FATDENVIO_NFE) sends it through the stand-in: the
+// authorised XML carries the items returned, the CFOP of the note's destination and totals that
+// add up.
+void TestRoadsDevolucao::variantesNFe()
+{
+    QFETCH(QString, fatura);
+    QFETCH(int, nota);
+    QFETCH(int, pedido);
+    QFETCH(QString, perfil);
+    QFETCH(QStringList, quantidades);
+    QFETCH(QStringList, encargos);
+    QFETCH(QString, cfop);
+    QFETCH(QString, idDest);
+    QFETCH(int, itens);
+    QFETCH(QStringList, totais);
+    const bool outroEstado = nota == 3597;
+    m_db = std::make_unique<TestDatabase>(true, outroEstado ? QString::fromLatin1(estradaDevolucao::faturaOutroEstado()) : QString());
+    if (!fatura.isEmpty()) {
+        // The invoice's own figures, kept as written (the invoicing's recalculation held off).
+        TransactionScope t;
+        Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE ('1')"));
+        Database::exec(QStringLiteral("Update FatPe2 Set %1 Where CodEmp = 40 and NumRes = :N and SeqPe2 = 1").arg(fatura),
+                       {{QStringLiteral("N"), pedido}});
+        Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE (Null)"));
+        t.commit();
+    }
+    PastasNFe pastas;
+    entraComoNFe();
+
+    std::unique_ptr<QWidget> wl;
+    ChaveNota chave;
+    QPointer<TfmManEn1> ed = estradaDevolucao::registraPorTeclas("FAT02040101", wl, nota, pedido, perfil, chave);
+    QVERIFY2(ed, qPrintable(mostradas()));
+    estradaDevolucao::digitaQuantidades(ed, quantidades);
+    if (QTest::currentTestFailed())
+        return;
+    estradaDevolucao::confirmaComNotaDeEntrada(ed, QStringLiteral("produto avariado"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString onde = RegistroDevolucao::condicaoChave(QStringLiteral("FatDev"));
+    const QVariantMap p = RegistroDevolucao::parametros(chave);
+    QCOMPARE(devolucao("SITDEV", onde, p).toString(), QStringLiteral("Concluido"));
+
+    std::unique_ptr<QWidget> we;
+    QPointer<TfmManDn1> cab = estradaDevolucao::abreEntrada("FATDCRIACAO_NFE", we, nota, QDate::currentDate());
+    QVERIFY(cab);
+    Respostas::responde([encargos, outroEstado](QDialog *d) {
+        auto *dn2 = qobject_cast<TfmManDn2 *>(d);
+        QVERIFY(dn2);
+        QList<std::pair<QString, QString>> tipados;
+        for (const QString &e : encargos)
+            tipados.append({e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1)});
+        estradaDevolucao::preencheTransporteNFe(dn2,
+                                                outroEstado ? estradaDevolucao::enderecoCarioca()
+                                                            : estradaDevolucao::enderecoPinheiros(),
+                                                QStringLiteral("9"), tipados);
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    int numero = 0;
+    estradaDevolucao::respondeEmissaoDaEntrada(numero);
+    QTest::keyClick(cab->grDv2, Qt::Key_F12);
+    QTRY_VERIFY2(!cab, qPrintable(mostradas()));
+    QVERIFY(numero > 0);
+    QCOMPARE(devolucao("SITDEV", onde, p).toString(), QStringLiteral("Devolvido"));
+
+    const QByteArray xml = enviaEntradaNFe(numero);
+    if (QTest::currentTestFailed())
+        return;
+    const QString texto = QString::fromUtf8(xml);
+    QVERIFY2(texto.contains(QStringLiteral("<idDest>%1</idDest>").arg(idDest)), qPrintable(idDest));
+    QCOMPARE(texto.count(QStringLiteral("<det nItem=")), itens);
+    QVERIFY2(texto.count(QStringLiteral("<CFOP>%1</CFOP>").arg(cfop)) == itens, qPrintable(texto.mid(texto.indexOf(QStringLiteral("<CFOP>")), 20)));
+    for (const QString &t : totais) {
+        const QString tag = t.section(QLatin1Char('='), 0, 0);
+        QVERIFY2(qAbs(estradaOutras::total(texto, qPrintable(tag)) - t.section(QLatin1Char('='), 1).toDouble()) < 0.005,
+                 qPrintable(t + QStringLiteral(" / ") + QString::number(estradaOutras::total(texto, qPrintable(tag)))));
+    }
+}
 
 // A paper company: the returns list (FAT02040101) takes invoice 9001, ten screws back, the remark
 // and "Sim" to the entry note; the entry notes' list (FAT02040102) issues it: date, transport,
@@ -211,13 +353,7 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
 {
     m_db = std::make_unique<TestDatabase>(true);
     PastasNFe pastas;
-    ContextoAtual().codUsu = 7;
-    ContextoAtual().codEmp = 40;
-    ContextoAtual().ufEmp = QStringLiteral("SP");
-    ContextoAtual().flgDel = QStringLiteral("Nao");
-    ContextoAtual().codGUs = 1;
-    ContextoAtual().direitos = QStringLiteral("SSSSS");
-    gDireitos = QStringLiteral("SSSSS");
+    entraComoNFe();
     const QString onde = QStringLiteral("CODEMP = 40 and NUMNFS = 3596");
     QCOMPARE(devolucao("SITDEV", onde).toString(), QStringLiteral("Concluido"));
 
@@ -227,21 +363,8 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
     Respostas::responde([](QDialog *d) {
         auto *dn2 = qobject_cast<TfmManDn2 *>(d);
         QVERIFY(dn2);
-        digita(dn2->caixa(QStringLiteral("DESNAT")), QStringLiteral("DEVOLUCAO DE VENDA"));
         // The freight mode: the NF-e's "sem frete".
-        digita(dn2->caixa(QStringLiteral("TIPFRT")), QStringLiteral("9"));
-        for (const auto &[coluna, texto] :
-             {std::pair{"TEFCLI", "RUA"}, std::pair{"ENFCLI", "DOS PINHEIROS"}, std::pair{"NRFCLI", "1500"},
-              std::pair{"BAFCLI", "PINHEIROS"}, std::pair{"CIFCLI", "SAO PAULO"}, std::pair{"CEFCLI", "05422001"},
-              std::pair{"TENCLI", "RUA"}, std::pair{"ENDCLI", "DOS PINHEIROS"}, std::pair{"NUMCLI", "1500"},
-              std::pair{"BAICLI", "PINHEIROS"}, std::pair{"CIDCLI", "SAO PAULO"}, std::pair{"CEPCLI", "05422001"}})
-            digita(dn2->caixa(QLatin1String(coluna)), QLatin1String(texto));
-        for (const char *uf : {"UFFCLI", "UFECLI"}) {
-            digita(dn2->caixa(QLatin1String(uf)), QStringLiteral("SP"));
-            QTest::keyClick(dn2->caixa(QLatin1String(uf)), Qt::Key_Return);
-        }
-        digita(dn2->caixa(QStringLiteral("ID_FINCIF")), QStringLiteral("1"));
-        digita(dn2->caixa(QStringLiteral("ID_FINCIE")), QStringLiteral("1"));
+        estradaDevolucao::preencheTransporteNFe(dn2, estradaDevolucao::enderecoPinheiros(), QStringLiteral("9"));
         QTest::keyClick(d, Qt::Key_F12);
     });
     int numero = 0;
