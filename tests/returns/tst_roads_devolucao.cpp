@@ -174,6 +174,8 @@ void TestRoadsDevolucao::variantesNFe_data()
 {
     // The sale as the invoicing left it: a SET of its first item (empty: as the demo has it).
     QTest::addColumn<QString>("fatura");
+    // The customer: 401 the demo's invoice 3541; another, a sale of the fixture to that client.
+    QTest::addColumn<int>("cliente");
     QTest::addColumn<int>("nota");
     QTest::addColumn<int>("pedido");
     QTest::addColumn<QString>("perfil");
@@ -190,26 +192,37 @@ void TestRoadsDevolucao::variantesNFe_data()
     // Invoice 3541 of the demo (order 5541): a hundred screws at 2,50 and three cans of enamel
     // at 43,3333 (130,00).
     QTest::newRow("desconto da nota na fatura")
-        << "TotDsr = 25" << 3541 << 5541 << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
+        << "TotDsr = 25" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
         << QStringList{"vProd=100.00", "vDesc=10.00", "vNF=90.00"};
     // Sold under substitution (situation 10): the returned share of its base and tax.
     QTest::newRow("substituição tributária")
-        << "CodSt2 = '10', BasSub = 350, TotSub = 28, MrgSub = 40, IcmSub = 18" << 3541 << 5541
+        << "CodSt2 = '10', BasSub = 350, TotSub = 28, MrgSub = 40, IcmSub = 18" << 401 << 3541 << 5541
         << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
         << QStringList{"vProd=100.00", "vBCST=140.00", "vST=11.20", "vNF=111.20"};
+    // Sold with 10 % of IPI: the returned share of it.
+    QTest::newRow("ipi")
+        << "IpiPe2 = 10" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
+        << QStringList{"vProd=100.00", "vIPI=10.00", "vNF=110.00"};
     QTest::newRow("dois itens em parte")
-        << "" << 3541 << 5541 << "DEV-SP" << QStringList{"20", "1"} << QStringList{} << "1202" << "1" << 2
+        << "" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"20", "1"} << QStringList{} << "1202" << "1" << 2
         << QStringList{"vProd=93.33", "vNF=93.33"};
     QTest::newRow("só o segundo item")
-        << "" << 3541 << 5541 << "DEV-SP" << QStringList{"", "2"} << QStringList{} << "1202" << "1" << 1
+        << "" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"", "2"} << QStringList{} << "1202" << "1" << 1
         << QStringList{"vProd=86.67", "vNF=86.67"};
     QTest::newRow("frete, seguro e outras despesas na entrada")
-        << "" << 3541 << 5541 << "DEV-SP" << QStringList{"40", "1"}
+        << "" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40", "1"}
         << QStringList{"TOTFRT=12,50", "TOTSEG=3,20", "TOTDES=4,30"} << "1202" << "1" << 2
         << QStringList{"vProd=143.33", "vFrete=12.50", "vSeg=3.20", "vOutro=4.30", "vNF=163.33"};
-    // Invoice 3597 of the fixture: the screws sold to Rio de Janeiro.
+    // Sales of the fixture: the screws sold to Rio de Janeiro (ICMS at 12 %), to a consumer
+    // of São Paulo, abroad.
     QTest::newRow("cliente de outro estado")
-        << "" << 3597 << 5961 << "DEV-OE" << QStringList{"10"} << QStringList{} << "2202" << "2" << 1
+        << "" << 403 << 3597 << 5961 << "DEV-OE" << QStringList{"10"} << QStringList{} << "2202" << "2" << 1
+        << QStringList{"vProd=25.00", "vNF=25.00"};
+    QTest::newRow("consumidor")
+        << "" << 402 << 3598 << 5962 << "DEV-SP" << QStringList{"10"} << QStringList{} << "1202" << "1" << 1
+        << QStringList{"vProd=25.00", "vNF=25.00"};
+    QTest::newRow("cliente no exterior")
+        << "" << 404 << 3599 << 5963 << "DEV-EX" << QStringList{"10"} << QStringList{} << "3202" << "3" << 1
         << QStringList{"vProd=25.00", "vNF=25.00"};
 }
 
@@ -221,6 +234,7 @@ void TestRoadsDevolucao::variantesNFe_data()
 void TestRoadsDevolucao::variantesNFe()
 {
     QFETCH(QString, fatura);
+    QFETCH(int, cliente);
     QFETCH(int, nota);
     QFETCH(int, pedido);
     QFETCH(QString, perfil);
@@ -230,8 +244,9 @@ void TestRoadsDevolucao::variantesNFe()
     QFETCH(QString, idDest);
     QFETCH(int, itens);
     QFETCH(QStringList, totais);
-    const bool outroEstado = nota == 3597;
-    m_db = std::make_unique<TestDatabase>(true, outroEstado ? QString::fromLatin1(estradaDevolucao::faturaOutroEstado()) : QString());
+    const estradaDevolucao::EnderecoNFe endereco = estradaDevolucao::enderecoDoCliente(cliente);
+    m_db = std::make_unique<TestDatabase>(
+        true, cliente == 401 ? QString() : estradaDevolucao::faturaDe(cliente, endereco.uf, pedido, nota, endereco.uf == QLatin1String("SP") ? 18 : 12));
     if (!fatura.isEmpty()) {
         // The invoice's own figures, kept as written (the invoicing's recalculation held off).
         TransactionScope t;
@@ -261,16 +276,13 @@ void TestRoadsDevolucao::variantesNFe()
     std::unique_ptr<QWidget> we;
     QPointer<TfmManDn1> cab = estradaDevolucao::abreEntrada("FATDCRIACAO_NFE", we, nota, QDate::currentDate());
     QVERIFY(cab);
-    Respostas::responde([encargos, outroEstado](QDialog *d) {
+    Respostas::responde([encargos, endereco](QDialog *d) {
         auto *dn2 = qobject_cast<TfmManDn2 *>(d);
         QVERIFY(dn2);
         QList<std::pair<QString, QString>> tipados;
         for (const QString &e : encargos)
             tipados.append({e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1)});
-        estradaDevolucao::preencheTransporteNFe(dn2,
-                                                outroEstado ? estradaDevolucao::enderecoCarioca()
-                                                            : estradaDevolucao::enderecoPinheiros(),
-                                                QStringLiteral("9"), tipados);
+        estradaDevolucao::preencheTransporteNFe(dn2, endereco, QStringLiteral("9"), tipados);
         QTest::keyClick(d, Qt::Key_F12);
     });
     int numero = 0;
