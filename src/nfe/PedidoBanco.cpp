@@ -262,13 +262,14 @@ void rateia(QVector<ItemPedido> &itens, Decimal ItemPedido::*campo, const Decima
         itens[k].*campo = parcelas.at(k);
 }
 
-/// The items keep no share of the note's freight, insurance and other expenses: the note's go
-/// over them, so that the items add up to the note as the NF-e requires.
+/// The items keep no share of the note's freight, insurance, other expenses and unconditional
+/// discount: the note's go over them, so that the items add up to the note as the NF-e requires.
 void rateiaDespesas(NotaPedido &n)
 {
     rateia(n.itens, &ItemPedido::frete, n.frete);
     rateia(n.itens, &ItemPedido::seguro, n.seguro);
     rateia(n.itens, &ItemPedido::outras, n.outras);
+    rateia(n.itens, &ItemPedido::descontoIncondicional, n.descontoIncondicional);
 }
 
 /// What the header gives every item of some families: the tax situations and PIS and COFINS

@@ -201,9 +201,10 @@ inline QPointer<TfmManEn1> registraPorTeclas(const char *comando, std::unique_pt
 }
 
 /// The quantities returned typed item by item from the first (Enter on the item, the quantity,
-/// Enter, Enter past the RMA quantity); an item of `quantidades` left empty is passed by with
-/// the arrow down.
-inline void digitaQuantidades(TfmManEn1 *ed, const QStringList &quantidades)
+/// Enter, Enter past the RMA quantity; where the line opens at the item's CFOP, as an NF-e
+/// company's does, `cfop` typed there first); an item of `quantidades` left empty is passed by
+/// with the arrow down.
+inline void digitaQuantidades(TfmManEn1 *ed, const QStringList &quantidades, const QString &cfop = {})
 {
     ed->grFatDv2->setFocus();
     ed->FatDv2->first();
@@ -214,6 +215,11 @@ inline void digitaQuantidades(TfmManEn1 *ed, const QStringList &quantidades)
         }
         QTest::keyClick(ed->grFatDv2, Qt::Key_Return);
         QVERIFY(ed->editandoItem());
+        if (QApplication::focusWidget() == ed->EdCodCfo) {
+            QTest::keyClick(ed->EdCodCfo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(ed->EdCodCfo, cfop);
+            enter(ed->EdCodCfo);
+        }
         QTest::keyClick(ed->EdUltQtd, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(ed->EdUltQtd, q);
         enter(ed->EdUltQtd);

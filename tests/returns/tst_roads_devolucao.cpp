@@ -42,6 +42,8 @@
 #include "platform/files/Paths.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "othernotes/TfmManNg3.h"
 #include "returns/EntradaDevolucao.h"
 #include "returns/RegistroDevolucoes.h"
 #include "returns/TfmManDn1.h"
@@ -93,6 +95,9 @@ struct PastasNFe
     }
 };
 
+/// The key of the demo's invoice 3541 of company 40 (CNPJ 11.222.333/0005-05), authorised.
+constexpr char kChaveFatura3541[] = "35261211222333000505550010000035411000035412";
+
 } // namespace
 
 class TestRoadsDevolucao : public QObject
@@ -106,6 +111,9 @@ class TestRoadsDevolucao : public QObject
 
     /// As company 40's clerk: the session of the NF-e company.
     static void entraComoNFe();
+    /// The first item of company 40's order `pedido` as the invoicing left it: `fatura` is a SET
+    /// of its columns (empty: as it is).
+    static void faturadaComo(const QString &fatura, int pedido);
 
     /// The send of a return's entry NF-e from the send list (FATDENVIO_NFE) to the authorised
     /// XML; the completion dialog confirmed as it shows. Answers the XML.
@@ -115,6 +123,7 @@ private slots:
     void initTestCase()
     {
         registraDevolucoes();
+        registraOutrasNotas();
         registraCancelamento();
         RegistraFormulariosEnvio();
     }
@@ -157,6 +166,8 @@ private slots:
 
     void variantesNFe_data();
     void variantesNFe();
+    void notaEmOutrosTipos_data();
+    void notaEmOutrosTipos();
 };
 
 void TestRoadsDevolucao::entraComoNFe()
@@ -168,6 +179,19 @@ void TestRoadsDevolucao::entraComoNFe()
     ContextoAtual().codGUs = 1;
     ContextoAtual().direitos = QStringLiteral("SSSSS");
     gDireitos = QStringLiteral("SSSSS");
+}
+
+void TestRoadsDevolucao::faturadaComo(const QString &fatura, int pedido)
+{
+    if (fatura.isEmpty())
+        return;
+    // The invoice's own figures, kept as written (the invoicing's recalculation held off).
+    TransactionScope t;
+    Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE ('1')"));
+    Database::exec(QStringLiteral("Update FatPe2 Set %1 Where CodEmp = 40 and NumRes = :N and SeqPe2 = 1").arg(fatura),
+                   {{QStringLiteral("N"), pedido}});
+    Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE (Null)"));
+    t.commit();
 }
 
 void TestRoadsDevolucao::variantesNFe_data()
@@ -247,15 +271,7 @@ void TestRoadsDevolucao::variantesNFe()
     const estradaDevolucao::EnderecoNFe endereco = estradaDevolucao::enderecoDoCliente(cliente);
     m_db = std::make_unique<TestDatabase>(
         true, cliente == 401 ? QString() : estradaDevolucao::faturaDe(cliente, endereco.uf, pedido, nota, endereco.uf == QLatin1String("SP") ? 18 : 12));
-    if (!fatura.isEmpty()) {
-        // The invoice's own figures, kept as written (the invoicing's recalculation held off).
-        TransactionScope t;
-        Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE ('1')"));
-        Database::exec(QStringLiteral("Update FatPe2 Set %1 Where CodEmp = 40 and NumRes = :N and SeqPe2 = 1").arg(fatura),
-                       {{QStringLiteral("N"), pedido}});
-        Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE (Null)"));
-        t.commit();
-    }
+    faturadaComo(fatura, pedido);
     PastasNFe pastas;
     entraComoNFe();
 
@@ -410,6 +426,133 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
         ++grupos;
     }
     QVERIFY2(grupos >= 2, qPrintable(compacto.mid(compacto.indexOf("<PIS>"), 400)));
+}
+
+void TestRoadsDevolucao::notaEmOutrosTipos_data()
+{
+    QTest::addColumn<QString>("fatura");
+    // The charges typed in the return's panel: its box's name=text.
+    QTest::addColumn<QStringList>("encargos");
+    QTest::addColumn<QStringList>("totais");
+    // Invoice 3541 of the demo: forty of its hundred screws at 2,50 returned.
+    QTest::newRow("frete, seguro e outras despesas")
+        << "" << QStringList{"EdTotFrt=10,00", "EdTotSeg=2,00", "EdTotOutDesp=5,50"}
+        << QStringList{"vProd=100.00", "vFrete=10.00", "vSeg=2.00", "vOutro=5.50", "vNF=117.50"};
+    QTest::newRow("desconto incondicional")
+        << "" << QStringList{"EdTotDescInc=4,00"} << QStringList{"vProd=100.00", "vDesc=4.00", "vNF=96.00"};
+}
+
+// An NF-e company's clerk on "Itens Devolvidos - NF-e" (FATDITENS_NFE): the return typed by keys
+// with the entry note's charges, confirmed with its entry note, which the database makes as an
+// other-type NF-e; that note issued from its browser (FATOCRIACAO_NFE, F3 and the steps) and sent
+// from its send list: authorised, with the charges typed.
+void TestRoadsDevolucao::notaEmOutrosTipos()
+{
+    QFETCH(QString, fatura);
+    QFETCH(QStringList, encargos);
+    QFETCH(QStringList, totais);
+    m_db = std::make_unique<TestDatabase>(true);
+    faturadaComo(fatura, 5541);
+    {
+        // The sale authorised: its NF-e's key on the invoice.
+        TransactionScope t;
+        Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE ('1')"));
+        Database::exec(QStringLiteral("Update FatPed Set SeqNfe = :K Where CodEmp = 40 and NumRes = 5541"),
+                       {{QStringLiteral("K"), QString::fromLatin1(kChaveFatura3541)}});
+        Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE (Null)"));
+        t.commit();
+    }
+    QVERIFY(nfe::chaveValida(QString::fromLatin1(kChaveFatura3541)));
+    const envio::PastasNFe pastas{QStringLiteral(QUARVEL_NFE_PROGRAMA)};
+    entraComoNFe();
+
+    std::unique_ptr<QWidget> wl;
+    ChaveNota chave;
+    QPointer<TfmManEn1> ed = estradaDevolucao::registraPorTeclas("FATDITENS_NFE", wl, 3541, 5541, QStringLiteral("DEV-SP"), chave);
+    QVERIFY2(ed, qPrintable(mostradas()));
+    estradaDevolucao::digitaQuantidades(ed, {QStringLiteral("40")}, QStringLiteral("1.202"));
+    if (QTest::currentTestFailed())
+        return;
+    // The charges: each typed in its box, Enter through the panel back to the items.
+    for (const QString &e : encargos) {
+        auto *box = ed->findChild<QLineEdit *>(e.section(QLatin1Char('='), 0, 0));
+        QVERIFY2(box, qPrintable(e));
+        digita(box, e.section(QLatin1Char('='), 1));
+        enter(box);
+    }
+    ed->grFatDv2->setFocus();
+    Respostas::nao(); // "Deseja descontar valor da substituição no crédidto do cliente?"
+    Respostas::responde([](QDialog *d) {
+        auto *c = qobject_cast<TfmManEn2 *>(d);
+        QVERIFY(c);
+        c->EdObsMdv->setFocus();
+        QTest::keyClicks(c->EdObsMdv, QStringLiteral("produto avariado"));
+        QTest::keyClick(c, Qt::Key_F12);
+    });
+    Respostas::sim(); // "Confirma a Devolução dos Itens Informados ?"
+    Respostas::sim(); // "Deseja Emitir Nota Fiscal de Entrada da Mercadoria ?"
+    Respostas::ok();  // "Atenção Nota Fiscal será gerada em Outros Tipos de Nota ..."
+    ativa(ed);
+    ed->grFatDv2->setFocus();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    QTRY_VERIFY2(!ed, qPrintable(mostradas()));
+    const QString onde = RegistroDevolucao::condicaoChave(QStringLiteral("FatDev"));
+    const QVariantMap p = RegistroDevolucao::parametros(chave);
+    const int numGer = devolucao("NUMGER", onde, p).toInt();
+    QVERIFY2(numGer > 0, qPrintable(mostradas()));
+
+    // The other-type NF-e notes' browser: the note found, F3, Tab out of its header, F12 from
+    // the items through the steps to the issue.
+    TfmManGer *outras = nullptr;
+    const std::unique_ptr<QWidget> wo = abreComando("FATOCRIACAO_NFE", &outras);
+    QVERIFY(outras);
+    ativa(outras);
+    outras->bbPesquisa->click();
+    QVERIFY(outras->FatGer->locate(QStringLiteral("NUMGER"), numGer));
+    outras->grGer->setFocus();
+    QTest::keyClick(outras->grGer, Qt::Key_F3);
+    TfmManNge *nge = outras->entradaAberta();
+    QVERIFY2(nge, qPrintable(mostradas()));
+    ativa(nge);
+    // Dated today, referring to the invoice's NF-e.
+    QCOMPARE(nge->EdDteFat->date(), QDate::currentDate());
+    QCOMPARE(Database::cleaned(Database::scalar(QStringLiteral("select NFE_REF from FATGER_REF where CODEMP = 40 and ID_FATGER = :N"),
+                                                {{QStringLiteral("N"), numGer}}))
+                 .toString(),
+             QString::fromLatin1(kChaveFatura3541));
+    for (int i = 0; i < 12 && QApplication::focusWidget() && nge->Panel1->isAncestorOf(QApplication::focusWidget()); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    int numero = 0;
+    // Its pattern posts receivables: one instalment of the whole note in 30 days.
+    entradaNFe::emitePelosPassos(*nge->Itens, QStringLiteral("DEVOLUCAO DE VENDA"), numero, true, [](QDialog *d) {
+        auto *ng3 = qobject_cast<TfmManNg3 *>(d);
+        QVERIFY2(ng3, entradaNFe::diz(d).constData());
+        QApplication::setActiveWindow(d);
+        const QString saldo = ng3->lbSaldo->text();
+        digita(ng3->EdPra, QStringLiteral("30"));
+        digita(ng3->EdVlp, saldo);
+        ng3->EdCodBan->setFocus();
+        QTest::keyClick(ng3->EdCodBan, Qt::Key_Return);
+        QApplication::setActiveWindow(d);
+        if (ng3->emLinha())
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    QVERIFY2(numero > 0, qPrintable(mostradas()));
+
+    estradaOutras::Nota n;
+    n.natureza = QStringLiteral("DEVOLUCAO DE VENDA");
+    n.entrada = true;
+    estradaOutras::Emitida feita;
+    estradaOutras::envia(pastas, n, numero, feita);
+    if (QTest::currentTestFailed())
+        return;
+    const QString texto = QString::fromUtf8(feita.xml);
+    for (const QString &t : totais) {
+        const QString tag = t.section(QLatin1Char('='), 0, 0);
+        QVERIFY2(qAbs(estradaOutras::total(texto, qPrintable(tag)) - t.section(QLatin1Char('='), 1).toDouble()) < 0.005,
+                 qPrintable(t + QStringLiteral(" / ") + QString::number(estradaOutras::total(texto, qPrintable(tag)))));
+    }
 }
 
 QByteArray TestRoadsDevolucao::enviaEntradaNFe(int nroNfs)
