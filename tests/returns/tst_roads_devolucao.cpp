@@ -430,16 +430,15 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
 
 void TestRoadsDevolucao::notaEmOutrosTipos_data()
 {
-    QTest::addColumn<QString>("fatura");
     // The charges typed in the return's panel: its box's name=text.
     QTest::addColumn<QStringList>("encargos");
     QTest::addColumn<QStringList>("totais");
     // Invoice 3541 of the demo: forty of its hundred screws at 2,50 returned.
     QTest::newRow("frete, seguro e outras despesas")
-        << "" << QStringList{"EdTotFrt=10,00", "EdTotSeg=2,00", "EdTotOutDesp=5,50"}
+        << QStringList{"EdTotFrt=10,00", "EdTotSeg=2,00", "EdTotOutDesp=5,50"}
         << QStringList{"vProd=100.00", "vFrete=10.00", "vSeg=2.00", "vOutro=5.50", "vNF=117.50"};
     QTest::newRow("desconto incondicional")
-        << "" << QStringList{"EdTotDescInc=4,00"} << QStringList{"vProd=100.00", "vDesc=4.00", "vNF=96.00"};
+        << QStringList{"EdTotDescInc=4,00"} << QStringList{"vProd=100.00", "vDesc=4.00", "vNF=96.00"};
 }
 
 // An NF-e company's clerk on "Itens Devolvidos - NF-e" (FATDITENS_NFE): the return typed by keys
@@ -448,11 +447,9 @@ void TestRoadsDevolucao::notaEmOutrosTipos_data()
 // from its send list: authorised, with the charges typed.
 void TestRoadsDevolucao::notaEmOutrosTipos()
 {
-    QFETCH(QString, fatura);
     QFETCH(QStringList, encargos);
     QFETCH(QStringList, totais);
     m_db = std::make_unique<TestDatabase>(true);
-    faturadaComo(fatura, 5541);
     {
         // The sale authorised: its NF-e's key on the invoice.
         TransactionScope t;
@@ -548,6 +545,9 @@ void TestRoadsDevolucao::notaEmOutrosTipos()
     if (QTest::currentTestFailed())
         return;
     const QString texto = QString::fromUtf8(feita.xml);
+    for (const QString &e : {QStringLiteral("<tpNF>0</tpNF>"), QStringLiteral("<finNFe>4</finNFe>"),
+                             QStringLiteral("<refNFe>%1</refNFe>").arg(QLatin1String(kChaveFatura3541))})
+        QVERIFY2(texto.contains(e), qPrintable(e));
     for (const QString &t : totais) {
         const QString tag = t.section(QLatin1Char('='), 0, 0);
         QVERIFY2(qAbs(estradaOutras::total(texto, qPrintable(tag)) - t.section(QLatin1Char('='), 1).toDouble()) < 0.005,
