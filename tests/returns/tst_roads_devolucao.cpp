@@ -430,15 +430,26 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
 
 void TestRoadsDevolucao::notaEmOutrosTipos_data()
 {
+    // The sale as the invoicing left it: a SET of its first item (empty: as the demo has it).
+    QTest::addColumn<QString>("fatura");
+    // The quantities returned, item by item (empty: the item passed by).
+    QTest::addColumn<QStringList>("quantidades");
     // The charges typed in the return's panel: its box's name=text.
     QTest::addColumn<QStringList>("encargos");
     QTest::addColumn<QStringList>("totais");
-    // Invoice 3541 of the demo: forty of its hundred screws at 2,50 returned.
+    // Invoice 3541 of the demo: a hundred screws at 2,50 and three cans of enamel at 43,3333.
     QTest::newRow("frete, seguro e outras despesas")
-        << QStringList{"EdTotFrt=10,00", "EdTotSeg=2,00", "EdTotOutDesp=5,50"}
+        << "" << QStringList{"40"} << QStringList{"EdTotFrt=10,00", "EdTotSeg=2,00", "EdTotOutDesp=5,50"}
         << QStringList{"vProd=100.00", "vFrete=10.00", "vSeg=2.00", "vOutro=5.50", "vNF=117.50"};
     QTest::newRow("desconto incondicional")
-        << QStringList{"EdTotDescInc=4,00"} << QStringList{"vProd=100.00", "vDesc=4.00", "vNF=96.00"};
+        << "" << QStringList{"40"} << QStringList{"EdTotDescInc=4,00"}
+        << QStringList{"vProd=100.00", "vDesc=4.00", "vNF=96.00"};
+    QTest::newRow("dois itens em parte com frete")
+        << "" << QStringList{"20", "1"} << QStringList{"EdTotFrt=7,00"}
+        << QStringList{"vProd=93.33", "vFrete=7.00", "vNF=100.33"};
+    QTest::newRow("substituição tributária")
+        << "CodSt2 = '10', BasSub = 350, TotSub = 28, MrgSub = 40, IcmSub = 18" << QStringList{"40"} << QStringList{}
+        << QStringList{"vProd=100.00", "vBCST=140.00", "vST=11.20", "vNF=111.20"};
 }
 
 // An NF-e company's clerk on "Itens Devolvidos - NF-e" (FATDITENS_NFE): the return typed by keys
@@ -447,9 +458,12 @@ void TestRoadsDevolucao::notaEmOutrosTipos_data()
 // from its send list: authorised, with the charges typed.
 void TestRoadsDevolucao::notaEmOutrosTipos()
 {
+    QFETCH(QString, fatura);
+    QFETCH(QStringList, quantidades);
     QFETCH(QStringList, encargos);
     QFETCH(QStringList, totais);
     m_db = std::make_unique<TestDatabase>(true);
+    faturadaComo(fatura, 5541);
     {
         // The sale authorised: its NF-e's key on the invoice.
         TransactionScope t;
@@ -467,7 +481,7 @@ void TestRoadsDevolucao::notaEmOutrosTipos()
     ChaveNota chave;
     QPointer<TfmManEn1> ed = estradaDevolucao::registraPorTeclas("FATDITENS_NFE", wl, 3541, 5541, QStringLiteral("DEV-SP"), chave);
     QVERIFY2(ed, qPrintable(mostradas()));
-    estradaDevolucao::digitaQuantidades(ed, {QStringLiteral("40")}, QStringLiteral("1.202"));
+    estradaDevolucao::digitaQuantidades(ed, quantidades, QStringLiteral("1.202"));
     if (QTest::currentTestFailed())
         return;
     // The charges: each typed in its box, Enter through the panel back to the items.
