@@ -839,11 +839,15 @@ void cabecalhoDevolucao(NotaPedido &n, const Linha &r, const QVariantMap &p, DoC
     n.referencias.append(ref);
 }
 
-void itemDevolucao(ItemPedido &i, const Linha &, const DoCabecalho &)
+void itemDevolucao(ItemPedido &i, const Linha &x, const DoCabecalho &)
 {
     // PIS and COFINS are taken on the item's total less its discount.
     i.basPis = i.total - i.desconto;
     i.basCofins = i.basPis;
+    // An item registered without a CFOP of its own returns its sale's (cfopsNaDirecao makes it
+    // the return's).
+    if (SoNumeros(i.cfop).isEmpty())
+        i.cfop = x.t("CFOVENDA");
 }
 
 /// Every item's CFOP follows the note's direction. An item without one, or with one of the
@@ -910,7 +914,11 @@ const LeituraFamilia &leituraDevolucao()
                                     "IPIDV2", "TOTDSR", "CSTPIS", "CSTCOF", "ALIQPIS", "ALIQCOF"})
                 + QStringList{// The unit value as the request takes it; a return registered without it, its net unit value.
                               QStringLiteral("COALESCE(NULLIF(p.VLUDV2, 0), p.VLQDV2) as VLUDV2"),
-                              QStringLiteral("COALESCE(p.TOTFRT, 0.0) as TOTFRT"), doProduto("CBAPRO"),
+                              QStringLiteral("COALESCE(p.TOTFRT, 0.0) as TOTFRT"),
+                              QStringLiteral("(select first 1 s.CODCFO from FatPe2 s where s.CODEMP = p.CODEMP and "
+                                             "s.DTERES = p.DTERES and s.NUMRES = p.NUMRES and s.SEQLIB = p.SEQLIB and "
+                                             "s.SEQFAT = p.SEQFAT and s.SEQPE2 = p.SEQPE2) as CFOVENDA"),
+                              doProduto("CBAPRO"),
                               doProduto("CBAEMB"), doProduto("DESIMP")}),
         // The items returned: one not returned (nothing of it came back) has no number and is
         // no part of the entry note.

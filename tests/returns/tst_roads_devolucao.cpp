@@ -218,10 +218,11 @@ void TestRoadsDevolucao::variantesNFe_data()
     QTest::newRow("desconto da nota na fatura")
         << "TotDsr = 25" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
         << QStringList{"vProd=100.00", "vDesc=10.00", "vNF=90.00"};
-    // Sold under substitution (situation 10): the returned share of its base and tax.
+    // Sold under substitution (situation 10, CFOP 5.403): the returned share of its base and
+    // tax, returned as 1.411.
     QTest::newRow("substituição tributária")
-        << "CodSt2 = '10', BasSub = 350, TotSub = 28, MrgSub = 40, IcmSub = 18" << 401 << 3541 << 5541
-        << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
+        << "CodSt2 = '10', CodCfo = '5.403', BasSub = 350, TotSub = 28, MrgSub = 40, IcmSub = 18" << 401 << 3541 << 5541
+        << "DEV-SP" << QStringList{"40"} << QStringList{} << "1411" << "1" << 1
         << QStringList{"vProd=100.00", "vBCST=140.00", "vST=11.20", "vNF=111.20"};
     // Sold with 10 % of IPI: the returned share of it.
     QTest::newRow("ipi")
