@@ -6,7 +6,8 @@
 --  * DEV_TOTALIZA: the return's header sums them with its other totals, and its total (TOTGER)
 --    takes the substitution tax (0540, 0545);
 --  * DEV_FATGER: the entry note's items carry their share, margin and rate, as its header carries
---    the sum (0650);
+--    the sum (0650); the note is dated the day it is made and refers to the invoice's NF-e by its
+--    key (a return's NF-e cannot go without the document it returns);
 --  * DEV_LANCA: "Devolvido" reduces the invoice's open instalments by the goods at what the invoice
 --    charged for them (less their share of its discount), their IPI and the substitution tax
 --    returned; without the substitution when the person chose the credit without it ("Deseja
@@ -121,16 +122,26 @@ BEGIN
     SUSPEND;
     EXIT;
   END
+  -- Issued today unless the person types another day when the note is issued.
   INSERT INTO FatGer (CODEMP, DTEGER, NUMGER, SEQGER, SITGER, TIPPFA, CODCLI, UFEGER, CODVEN, CODPFA, DESNAT,
                       CODCF1, CODCF2, ATUEST, INTFIN, QTIGER, SEQITE, TOTITE, TOTGER, BASICM, TOTICM, TOTIPI, BASSUB,
                       TOTSUB, TOTFRT, TOTSEG, TOTDES, NOMENT, INSSUB, FLGNFE, ENVNFE, OBSGER,
-                      ID_FATDEV, TOTOUTDESP, TOTDESCINC)
+                      ID_FATDEV, TOTOUTDESP, TOTDESCINC, DTEFAT)
   SELECT CODEMP, CURRENT_DATE, 0, :SEQGER, 'Nao Concluido', 'Entrada', CODCLI, UFEDEV, COALESCE(CODVEN, 0), CODPFA,
          DESNAT, CODCF1, CODCF2, ATUEST, INTFIN, 0, 0, 0, 0, 0, 0, 0, 0,
          0, TOTFRT, TOTSEG, TOTDES, NOMENT, INSSUB, 'Sim', 'Nao', SUBSTRING(OBSMDV FROM 1 FOR 240),
-         ID_FATDEV, COALESCE(TOTOUTDESP, 0), COALESCE(TOTDESCINC, 0)
+         ID_FATDEV, COALESCE(TOTOUTDESP, 0), COALESCE(TOTDESCINC, 0), CURRENT_DATE
     FROM FatDev WHERE ID_FATDEV = :ID_FATDEV
   RETURNING NUMGER, DTEGER INTO :numger, :dteger;
+  -- The note returns goods of the invoice: it refers to the invoice's NF-e by its key (an
+  -- invoice without one is referred to as the person types it on the note).
+  INSERT INTO FATGER_REF (CODEMP, DTEGER, ID_FATGER, NFE_REF, CODUF, CNPJ, MODELO, SERIE, NRONFS)
+  SELECT :pe, :dteger, :numger, TRIM(SEQNFE), CAST(SUBSTRING(TRIM(SEQNFE) FROM 1 FOR 2) AS INTEGER),
+         SUBSTRING(TRIM(SEQNFE) FROM 7 FOR 14), CAST(SUBSTRING(TRIM(SEQNFE) FROM 21 FOR 2) AS INTEGER),
+         CAST(SUBSTRING(TRIM(SEQNFE) FROM 23 FOR 3) AS INTEGER), CAST(SUBSTRING(TRIM(SEQNFE) FROM 26 FOR 9) AS INTEGER)
+    FROM FatPed
+   WHERE CODEMP = :pe AND DTERES = :pd AND NUMRES = :pn AND SEQLIB = :pl AND SEQFAT = :pf
+     AND TRIM(COALESCE(SEQNFE, '')) SIMILAR TO '[0-9]{44}';
   antes = FAT_CALC_LE();
   EXECUTE PROCEDURE FAT_CALC_POE ('1');
   INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, CODCFO, CLSIPI,

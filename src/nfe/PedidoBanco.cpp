@@ -262,13 +262,14 @@ void rateia(QVector<ItemPedido> &itens, Decimal ItemPedido::*campo, const Decima
         itens[k].*campo = parcelas.at(k);
 }
 
-/// The items keep no share of the note's freight, insurance and other expenses: the note's go
-/// over them, so that the items add up to the note as the NF-e requires.
+/// The items keep no share of the note's freight, insurance, other expenses and unconditional
+/// discount: the note's go over them, so that the items add up to the note as the NF-e requires.
 void rateiaDespesas(NotaPedido &n)
 {
     rateia(n.itens, &ItemPedido::frete, n.frete);
     rateia(n.itens, &ItemPedido::seguro, n.seguro);
     rateia(n.itens, &ItemPedido::outras, n.outras);
+    rateia(n.itens, &ItemPedido::descontoIncondicional, n.descontoIncondicional);
 }
 
 /// What the header gives every item of some families: the tax situations and PIS and COFINS
@@ -803,6 +804,10 @@ void cabecalhoDevolucao(NotaPedido &n, const Linha &r, const QVariantMap &p, DoC
 {
     n.tipoFrete = r.t("TIPFRT").trimmed();
     h.cstIpi = situacaoIpi(n, r);
+    // The return's total (TOTGER) keeps the goods at their full price; its items carry their
+    // share of the invoice's discount (TOTDSR), which the note gives as its discount: the note's
+    // total is what the goods were charged for, less that discount.
+    n.totNota = n.totNota - n.desconto;
     // A return of goods: purpose 4, referring to the sale it returns. The invoice's NF-e by the
     // key it holds; a paper invoice (or one this database does not keep, known only by the
     // number the return recorded) as a model-1 note of the company: its state, the month of
@@ -835,11 +840,15 @@ void cabecalhoDevolucao(NotaPedido &n, const Linha &r, const QVariantMap &p, DoC
     n.referencias.append(ref);
 }
 
-void itemDevolucao(ItemPedido &i, const Linha &, const DoCabecalho &)
+void itemDevolucao(ItemPedido &i, const Linha &x, const DoCabecalho &)
 {
     // PIS and COFINS are taken on the item's total less its discount.
     i.basPis = i.total - i.desconto;
     i.basCofins = i.basPis;
+    // An item registered without a CFOP of its own returns its sale's (cfopsNaDirecao makes it
+    // the return's).
+    if (SoNumeros(i.cfop).isEmpty())
+        i.cfop = x.t("CFOVENDA");
 }
 
 /// Every item's CFOP follows the note's direction. An item without one, or with one of the
@@ -906,9 +915,15 @@ const LeituraFamilia &leituraDevolucao()
                                     "IPIDV2", "TOTDSR", "CSTPIS", "CSTCOF", "ALIQPIS", "ALIQCOF"})
                 + QStringList{// The unit value as the request takes it; a return registered without it, its net unit value.
                               QStringLiteral("COALESCE(NULLIF(p.VLUDV2, 0), p.VLQDV2) as VLUDV2"),
-                              QStringLiteral("COALESCE(p.TOTFRT, 0.0) as TOTFRT"), doProduto("CBAPRO"),
+                              QStringLiteral("COALESCE(p.TOTFRT, 0.0) as TOTFRT"),
+                              QStringLiteral("(select first 1 s.CODCFO from FatPe2 s where s.CODEMP = p.CODEMP and "
+                                             "s.DTERES = p.DTERES and s.NUMRES = p.NUMRES and s.SEQLIB = p.SEQLIB and "
+                                             "s.SEQFAT = p.SEQFAT and s.SEQPE2 = p.SEQPE2) as CFOVENDA"),
+                              doProduto("CBAPRO"),
                               doProduto("CBAEMB"), doProduto("DESIMP")}),
-        QStringLiteral(" from FatDv2 p"),
+        // The items returned: one not returned (nothing of it came back) has no number and is
+        // no part of the entry note.
+        QStringLiteral(" from (select * from FatDv2 where ULTQTD > 0) p"),
         {.numero = "NRODV2", .seq = "SEQDV2", .referencia = "REFDV2", .descricao = "DESDV2", .observacao = "OBSDV2",
          .quantidade = "ULTQTD", .valorUnitario = "VLUDV2", .total = "TOTDV2", .aliqIcms = "ICMDV2",
          .aliqIpi = "IPIDV2", .seguro = nullptr, .desconto = "TOTDSR", .cstPis = "CSTPIS", .cstCofins = "CSTCOF",

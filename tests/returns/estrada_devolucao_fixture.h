@@ -8,6 +8,8 @@
 // reports) starts from here.
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include <QApplication>
 #include <QDate>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QListWidget>
 #include <QPointer>
 #include <QStringList>
@@ -153,6 +156,195 @@ inline void respondeEmissaoDaEntrada(int &numero)
     Respostas::sim(); // the postings
 }
 
+/// The returns list of `comando` (its owner `lista`), F4, the customer's invoice `notaCliente`
+/// typed (where the number names several invoices, the one of order `pedido` picked in the
+/// list offered), the pattern `perfil` typed and the series as offered: the entry form on the
+/// return's items, null when it did not open. `chave` gets the return's key.
+inline QPointer<TfmManEn1> registraPorTeclas(const char *comando, std::unique_ptr<QWidget> &lista, int notaCliente,
+                                            int pedido, const QString &perfil, ChaveNota &chave)
+{
+    TfmManEno *devolucoes = nullptr;
+    lista = abreComando(comando, &devolucoes);
+    if (!devolucoes)
+        return {};
+    ativa(devolucoes);
+    QTest::keyClick(devolucoes->grDev, Qt::Key_F4);
+    QPointer<TfmManEn1> ed = TfmManEn1::aberta();
+    if (!ed)
+        return {};
+    ativa(ed);
+    ed->EdNumNfs->setFocus();
+    QTest::keyClicks(ed->EdNumNfs, QString::number(notaCliente));
+    if (RegistroDevolucao::notasDoNumero(notaCliente).size() > 1)
+        Respostas::responde([pedido](QDialog *d) {
+            auto *l = d->findChild<QListWidget *>();
+            for (int i = 0; l && i < l->count(); ++i)
+                if (l->item(i)->text().contains(QString::number(pedido)))
+                    l->setCurrentRow(i);
+            d->accept();
+        });
+    enter(ed->EdNumNfs);
+    if (!ed->nota() || ed->nota()->chave.numRes != pedido)
+        return {};
+    ativa(ed);
+    ed->EdCodPfa->setFocus();
+    QTest::keyClicks(ed->EdCodPfa, perfil);
+    enter(ed->EdCodPfa);
+    ed->EdSerNot->setFocus();
+    enter(ed->EdSerNot);
+    chave = ed->chave();
+    if (chave.seqDev <= 0)
+        return {};
+    ed->grFatDv2->setFocus();
+    ed->FatDv2->first();
+    return ed;
+}
+
+/// The quantities returned typed item by item from the first (Enter on the item, the quantity,
+/// Enter, Enter past the RMA quantity; where the line opens at the item's CFOP, as an NF-e
+/// company's does, `cfop` typed there first); an item of `quantidades` left empty is passed by
+/// with the arrow down.
+inline void digitaQuantidades(TfmManEn1 *ed, const QStringList &quantidades, const QString &cfop = {})
+{
+    ed->grFatDv2->setFocus();
+    ed->FatDv2->first();
+    for (const QString &q : quantidades) {
+        if (q.isEmpty()) {
+            QTest::keyClick(ed->grFatDv2, Qt::Key_Down);
+            continue;
+        }
+        QTest::keyClick(ed->grFatDv2, Qt::Key_Return);
+        QVERIFY(ed->editandoItem());
+        if (QApplication::focusWidget() == ed->EdCodCfo) {
+            QTest::keyClick(ed->EdCodCfo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(ed->EdCodCfo, cfop);
+            enter(ed->EdCodCfo);
+        }
+        QTest::keyClick(ed->EdUltQtd, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ed->EdUltQtd, q);
+        enter(ed->EdUltQtd);
+        enter(ed->EdQtdRma);
+        QVERIFY(!ed->editandoItem());
+    }
+}
+
+/// F12 on the return's items: the complaint typed, "Confirma a Devolução dos Itens Informados ?"
+/// and "Deseja Emitir Nota Fiscal de Entrada da Mercadoria ?" answered Sim; the return is left
+/// waiting for its entry note.
+inline void confirmaComNotaDeEntrada(QPointer<TfmManEn1> &ed, const QString &reclamacao)
+{
+    Respostas::responde([reclamacao](QDialog *d) {
+        auto *c = qobject_cast<TfmManEn2 *>(d);
+        QVERIFY(c);
+        c->EdObsMdv->setFocus();
+        QTest::keyClicks(c->EdObsMdv, reclamacao);
+        QTest::keyClick(c, Qt::Key_F12);
+    });
+    Respostas::sim(); // "Confirma a Devolução dos Itens Informados ?"
+    Respostas::sim(); // "Deseja Emitir Nota Fiscal de Entrada da Mercadoria ?"
+    ativa(ed);
+    ed->grFatDv2->setFocus();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    QTRY_VERIFY2(!ed, qPrintable(mostradas()));
+}
+
+/// The recipient's billing and delivery address as the NF-e's transport step takes them: its
+/// street, number, district, city and postal code, its state and the NF-e city's id.
+struct EnderecoNFe
+{
+    QString tipo, logradouro, numero, bairro, cidade, cep, uf, idCidade;
+};
+
+/// The demo's client 401, of São Paulo.
+inline EnderecoNFe enderecoPinheiros()
+{
+    return {QStringLiteral("RUA"), QStringLiteral("DOS PINHEIROS"), QStringLiteral("1500"), QStringLiteral("PINHEIROS"),
+            QStringLiteral("SAO PAULO"), QStringLiteral("05422001"), QStringLiteral("SP"), QStringLiteral("1")};
+}
+
+/// The NF-e entry note's transport step (TfmManDn2) as the clerk fills it: the nature of the
+/// operation, the freight mode, the billing and delivery addresses of `e`, and the charges of
+/// `encargos` (a column of the step's boxes, TOTFRT, TOTSEG or TOTDES, and what is typed in it).
+inline void preencheTransporteNFe(TfmManDn2 *dn2, const EnderecoNFe &e, const QString &tipoFrete,
+                                  const QList<std::pair<QString, QString>> &encargos = {})
+{
+    digita(dn2->caixa(QStringLiteral("DESNAT")), QStringLiteral("DEVOLUCAO DE VENDA"));
+    digita(dn2->caixa(QStringLiteral("TIPFRT")), tipoFrete);
+    for (const auto &[coluna, texto] : encargos)
+        digita(dn2->caixa(coluna), texto);
+    for (const auto &[cobranca, entrega, texto] :
+         {std::tuple{"TEFCLI", "TENCLI", e.tipo}, std::tuple{"ENFCLI", "ENDCLI", e.logradouro},
+          std::tuple{"NRFCLI", "NUMCLI", e.numero}, std::tuple{"BAFCLI", "BAICLI", e.bairro},
+          std::tuple{"CIFCLI", "CIDCLI", e.cidade}, std::tuple{"CEFCLI", "CEPCLI", e.cep}}) {
+        digita(dn2->caixa(QLatin1String(cobranca)), texto);
+        digita(dn2->caixa(QLatin1String(entrega)), texto);
+    }
+    for (const char *uf : {"UFFCLI", "UFECLI"}) {
+        digita(dn2->caixa(QLatin1String(uf)), e.uf);
+        QTest::keyClick(dn2->caixa(QLatin1String(uf)), Qt::Key_Return);
+    }
+    digita(dn2->caixa(QStringLiteral("ID_FINCIF")), e.idCidade);
+    digita(dn2->caixa(QStringLiteral("ID_FINCIE")), e.idCidade);
+}
+
+/// An NF-e sale of company 40 to the demo's client `cliente` of the state `uf`, as the invoicing
+/// leaves it: invoice `nota` of order `pedido`, a hundred screws at 2,50 (ICMS at `icms` %), its
+/// receivable open.
+inline QString faturaDe(int cliente, const QString &uf, int pedido, int nota, int icms)
+{
+    return QStringLiteral(R"sql(
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE x INTEGER;
+BEGIN
+  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1');
+  INSERT INTO PedRes (CODEMP, DTERES, NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODPFA, TIPPFA, MODPFA)
+  VALUES (40, '2026-12-01', %3, '09:00:00', '%2', %1, 1, '5102', 'Saida', 'Vendas');
+  INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, HRELIB, TOTLIB, TOTGER, CODCLI, SITLIB)
+  VALUES (40, '2026-12-01', %3, 1, '2026-12-01', '10:00:00', 250, 250, %1, 'Faturado');
+  INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, HREFAT, SITFAT, CODCLI, CODVEN, CODPFA, TIPPFA,
+                      UFEFAT, NRONFS, TOTFAT, TOTGER, ATUEST, INTFIN)
+  VALUES (40, '2026-12-01', %3, 1, 1, '2026-12-02', '11:00:00', 'Nao Concluido', %1, 1, '5102', 'Saida',
+          '%2', %4, 250, 250, 'Sim', 'Sim');
+  INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO, DESPE2,
+                      CODUND, QTPPE2, VLUPE2, VLQPE2, TOTPE2, IPIPE2, ICMPE2, CLSIPI)
+  VALUES (40, '2026-12-01', %3, 1, 1, 1, 1, 'A', '001', '0001', '00001', 'PARAFUSO SEXTAVADO 1/4 X 2', 'PC', 100, 2.5, 2.5,
+          250, 0, %5, '7318.15.00');
+  INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, DTEEMI, VALCRE, DTERES, NUMRES, SEQLIB, SEQFAT)
+  VALUES (920000 + %3, 40, %1, 1, %4, '2026-12-02', 250, '2026-12-01', %3, 1, 1);
+  INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP)
+  VALUES (920000 + %3, 1, '00%4/001', '2027-01-01', 250, 250);
+  EXECUTE PROCEDURE FAT_RECALCULA (40, '2026-12-01', %3, 1, 1);
+  UPDATE FatPed SET SITFAT = 'Faturado' WHERE CODEMP = 40 AND NUMRES = %3;
+  EXECUTE PROCEDURE FAT_CALC_POE (NULL);
+END^
+SET TERM ; ^
+)sql")
+        .arg(cliente)
+        .arg(uf)
+        .arg(pedido)
+        .arg(nota)
+        .arg(icms);
+}
+
+/// The billing and delivery address of the demo's client `cliente` of company 40 (401 of São
+/// Paulo, 402 a consumer of São Paulo, 403 of Rio de Janeiro, 404 abroad).
+inline EnderecoNFe enderecoDoCliente(int cliente)
+{
+    switch (cliente) {
+    case 402:
+        return {QStringLiteral("RUA"), QStringLiteral("AUGUSTA"), QStringLiteral("77"), QStringLiteral("CONSOLACAO"),
+                QStringLiteral("SAO PAULO"), QStringLiteral("01305000"), QStringLiteral("SP"), QStringLiteral("1")};
+    case 403:
+        return {QStringLiteral("AV"), QStringLiteral("BRASIL"), QStringLiteral("8000"), QStringLiteral("PENHA"),
+                QStringLiteral("RIO DE JANEIRO"), QStringLiteral("21030001"), QStringLiteral("RJ"), QStringLiteral("6")};
+    case 404:
+        return {QStringLiteral("AV"), QStringLiteral("CORRIENTES"), QStringLiteral("1234"), QStringLiteral("SAN NICOLAS"),
+                QStringLiteral("EXTERIOR"), QString(), QStringLiteral("EX"), QStringLiteral("7")};
+    default: return enderecoPinheiros();
+    }
+}
+
 /// As company 1's clerk (paper): the returns list (FAT02040101), F4, invoice 9001 (of order
 /// 501), the pattern "DEV-SP", the screws' whole balance by Space (ten at 2,50), the complaint,
 /// "Sim" to the entry note; the entry notes' list (FAT02040102), F4 on the return, the note's
@@ -178,52 +370,16 @@ inline void papelComNotaDeEntrada(const QDate &dia, EntradaPapel &out)
     ContextoAtual().direitos = QStringLiteral("SSSSS");
     gDireitos = QStringLiteral("SSSSS");
 
-    TfmManEno *lista = nullptr;
-    const std::unique_ptr<QWidget> wl = abreComando("FAT02040101", &lista);
-    QVERIFY(lista);
-    ativa(lista);
-    QTest::keyClick(lista->grDev, Qt::Key_F4);
-    QPointer<TfmManEn1> ed = TfmManEn1::aberta();
+    std::unique_ptr<QWidget> wl;
+    QPointer<TfmManEn1> ed = registraPorTeclas("FAT02040101", wl, 9001, 501, QStringLiteral("DEV-SP"), out.chave);
     QVERIFY(ed);
-    ativa(ed);
-    ed->EdNumNfs->setFocus();
-    QTest::keyClicks(ed->EdNumNfs, QStringLiteral("9001"));
-    Respostas::responde([](QDialog *d) {
-        auto *l = d->findChild<QListWidget *>();
-        for (int i = 0; l && i < l->count(); ++i)
-            if (l->item(i)->text().contains(QStringLiteral("501")))
-                l->setCurrentRow(i);
-        d->accept();
-    });
-    enter(ed->EdNumNfs);
-    QVERIFY(ed->nota());
     QCOMPARE(ed->nota()->chave.codEmp, 1);
-    ativa(ed);
-    ed->EdCodPfa->setFocus();
-    QTest::keyClicks(ed->EdCodPfa, QStringLiteral("DEV-SP"));
-    enter(ed->EdCodPfa);
-    ed->EdSerNot->setFocus();
-    enter(ed->EdSerNot);
-    out.chave = ed->chave();
-    QVERIFY(out.chave.seqDev > 0);
     // The screws: the whole balance by Space.
-    ed->grFatDv2->setFocus();
-    ed->FatDv2->first();
     QTest::keyClick(ed->grFatDv2, Qt::Key_Space);
     QCOMPARE(ed->lbTotDev->text(), QStringLiteral("25,00"));
-    Respostas::responde([](QDialog *d) {
-        auto *c = qobject_cast<TfmManEn2 *>(d);
-        QVERIFY(c);
-        c->EdObsMdv->setFocus();
-        QTest::keyClicks(c->EdObsMdv, QStringLiteral("rosca danificada"));
-        QTest::keyClick(c, Qt::Key_F12);
-    });
-    Respostas::sim(); // "Confirma a Devolução dos Itens Informados ?"
-    Respostas::sim(); // "Deseja Emitir Nota Fiscal de Entrada da Mercadoria ?"
-    ativa(ed);
-    ed->grFatDv2->setFocus();
-    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
-    QTRY_VERIFY(!ed);
+    confirmaComNotaDeEntrada(ed, QStringLiteral("rosca danificada"));
+    if (QTest::currentTestFailed())
+        return;
     // Confirmed, the return waits for its entry note.
     QCOMPARE(Database::cleaned(Database::scalar(QStringLiteral("select SITDEV from FatDev where ")
                                                     + RegistroDevolucao::condicaoChave(QStringLiteral("FatDev")),

@@ -27,6 +27,7 @@
 #include "TestDatabase.h"
 #include "entrada_fixture.h"
 #include "estrada_devolucao_fixture.h"
+#include "../sending/estrada_outras_fixture.h"
 #include "cancellation/RegistroCancelamento.h"
 #include "cancellation/TfmManLn3.h"
 #include "controls/FocusColor.h"
@@ -41,6 +42,8 @@
 #include "platform/files/Paths.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
+#include "othernotes/RegistroOutrasNotas.h"
+#include "othernotes/TfmManNg3.h"
 #include "returns/EntradaDevolucao.h"
 #include "returns/RegistroDevolucoes.h"
 #include "returns/TfmManDn1.h"
@@ -92,6 +95,9 @@ struct PastasNFe
     }
 };
 
+/// The key of the demo's invoice 3541 of company 40 (CNPJ 11.222.333/0005-05), authorised.
+constexpr char kChaveFatura3541[] = "35261211222333000505550010000035411000035412";
+
 } // namespace
 
 class TestRoadsDevolucao : public QObject
@@ -103,6 +109,12 @@ class TestRoadsDevolucao : public QObject
     void papelComNotaDeEntrada();
     void nfePelaCadeiaDeEntrada();
 
+    /// As company 40's clerk: the session of the NF-e company.
+    static void entraComoNFe();
+    /// The first item of company 40's order `pedido` as the invoicing left it: `fatura` is a SET
+    /// of its columns (empty: as it is).
+    static void faturadaComo(const QString &fatura, int pedido);
+
     /// The send of a return's entry NF-e from the send list (FATDENVIO_NFE) to the authorised
     /// XML; the completion dialog confirmed as it shows. Answers the XML.
     QByteArray enviaEntradaNFe(int nroNfs);
@@ -111,6 +123,7 @@ private slots:
     void initTestCase()
     {
         registraDevolucoes();
+        registraOutrasNotas();
         registraCancelamento();
         RegistraFormulariosEnvio();
     }
@@ -150,7 +163,165 @@ private slots:
                 return (this->*percorre)();
         QFAIL("estrada sem percurso");
     }
+
+    void variantesNFe_data();
+    void variantesNFe();
+    void notaEmOutrosTipos_data();
+    void notaEmOutrosTipos();
 };
+
+void TestRoadsDevolucao::entraComoNFe()
+{
+    ContextoAtual().codUsu = 7;
+    ContextoAtual().codEmp = 40;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().direitos = QStringLiteral("SSSSS");
+    gDireitos = QStringLiteral("SSSSS");
+}
+
+void TestRoadsDevolucao::faturadaComo(const QString &fatura, int pedido)
+{
+    if (fatura.isEmpty())
+        return;
+    // The invoice's own figures, kept as written (the invoicing's recalculation held off).
+    TransactionScope t;
+    Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE ('1')"));
+    Database::exec(QStringLiteral("Update FatPe2 Set %1 Where CodEmp = 40 and NumRes = :N and SeqPe2 = 1").arg(fatura),
+                   {{QStringLiteral("N"), pedido}});
+    Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE (Null)"));
+    t.commit();
+}
+
+void TestRoadsDevolucao::variantesNFe_data()
+{
+    // The sale as the invoicing left it: a SET of its first item (empty: as the demo has it).
+    QTest::addColumn<QString>("fatura");
+    // The customer: 401 the demo's invoice 3541; another, a sale of the fixture to that client.
+    QTest::addColumn<int>("cliente");
+    QTest::addColumn<int>("nota");
+    QTest::addColumn<int>("pedido");
+    QTest::addColumn<QString>("perfil");
+    // The quantities returned, item by item (empty: the item passed by).
+    QTest::addColumn<QStringList>("quantidades");
+    // The charges typed in the entry note's transport step: column=text.
+    QTest::addColumn<QStringList>("encargos");
+    QTest::addColumn<QString>("cfop");
+    QTest::addColumn<QString>("idDest");
+    // The items the NF-e carries and its totals: tag=value.
+    QTest::addColumn<int>("itens");
+    QTest::addColumn<QStringList>("totais");
+
+    // Invoice 3541 of the demo (order 5541): a hundred screws at 2,50 and three cans of enamel
+    // at 43,3333 (130,00).
+    QTest::newRow("desconto da nota na fatura")
+        << "TotDsr = 25" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
+        << QStringList{"vProd=100.00", "vDesc=10.00", "vNF=90.00"};
+    // Sold under substitution (situation 10, CFOP 5.403): the returned share of its base and
+    // tax, returned as 1.411.
+    QTest::newRow("substituição tributária")
+        << "CodSt2 = '10', CodCfo = '5.403', BasSub = 350, TotSub = 28, MrgSub = 40, IcmSub = 18" << 401 << 3541 << 5541
+        << "DEV-SP" << QStringList{"40"} << QStringList{} << "1411" << "1" << 1
+        << QStringList{"vProd=100.00", "vBCST=140.00", "vST=11.20", "vNF=111.20"};
+    // Sold with 10 % of IPI: the returned share of it.
+    QTest::newRow("ipi")
+        << "IpiPe2 = 10" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
+        << QStringList{"vProd=100.00", "vIPI=10.00", "vNF=110.00"};
+    QTest::newRow("dois itens em parte")
+        << "" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"20", "1"} << QStringList{} << "1202" << "1" << 2
+        << QStringList{"vProd=93.33", "vNF=93.33"};
+    QTest::newRow("só o segundo item")
+        << "" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"", "2"} << QStringList{} << "1202" << "1" << 1
+        << QStringList{"vProd=86.67", "vNF=86.67"};
+    QTest::newRow("frete, seguro e outras despesas na entrada")
+        << "" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40", "1"}
+        << QStringList{"TOTFRT=12,50", "TOTSEG=3,20", "TOTDES=4,30"} << "1202" << "1" << 2
+        << QStringList{"vProd=143.33", "vFrete=12.50", "vSeg=3.20", "vOutro=4.30", "vNF=163.33"};
+    // Sales of the fixture: the screws sold to Rio de Janeiro (ICMS at 12 %), to a consumer
+    // of São Paulo, abroad.
+    QTest::newRow("cliente de outro estado")
+        << "" << 403 << 3597 << 5961 << "DEV-OE" << QStringList{"10"} << QStringList{} << "2202" << "2" << 1
+        << QStringList{"vProd=25.00", "vNF=25.00"};
+    QTest::newRow("consumidor")
+        << "" << 402 << 3598 << 5962 << "DEV-SP" << QStringList{"10"} << QStringList{} << "1202" << "1" << 1
+        << QStringList{"vProd=25.00", "vNF=25.00"};
+    QTest::newRow("cliente no exterior")
+        << "" << 404 << 3599 << 5963 << "DEV-EX" << QStringList{"10"} << QStringList{} << "3202" << "3" << 1
+        << QStringList{"vProd=25.00", "vNF=25.00"};
+}
+
+// An NF-e company's return registered by keys on the returns list (FAT02040101), waiting for its
+// entry note; the entry notes of NF-e returns (FATDCRIACAO_NFE) issue it with the charges typed
+// in the transport step, and the send list (FATDENVIO_NFE) sends it through the stand-in: the
+// authorised XML carries the items returned, the CFOP of the note's destination and totals that
+// add up.
+void TestRoadsDevolucao::variantesNFe()
+{
+    QFETCH(QString, fatura);
+    QFETCH(int, cliente);
+    QFETCH(int, nota);
+    QFETCH(int, pedido);
+    QFETCH(QString, perfil);
+    QFETCH(QStringList, quantidades);
+    QFETCH(QStringList, encargos);
+    QFETCH(QString, cfop);
+    QFETCH(QString, idDest);
+    QFETCH(int, itens);
+    QFETCH(QStringList, totais);
+    const estradaDevolucao::EnderecoNFe endereco = estradaDevolucao::enderecoDoCliente(cliente);
+    m_db = std::make_unique<TestDatabase>(
+        true, cliente == 401 ? QString() : estradaDevolucao::faturaDe(cliente, endereco.uf, pedido, nota, endereco.uf == QLatin1String("SP") ? 18 : 12));
+    faturadaComo(fatura, pedido);
+    PastasNFe pastas;
+    entraComoNFe();
+
+    std::unique_ptr<QWidget> wl;
+    ChaveNota chave;
+    QPointer<TfmManEn1> ed = estradaDevolucao::registraPorTeclas("FAT02040101", wl, nota, pedido, perfil, chave);
+    QVERIFY2(ed, qPrintable(mostradas()));
+    estradaDevolucao::digitaQuantidades(ed, quantidades);
+    if (QTest::currentTestFailed())
+        return;
+    estradaDevolucao::confirmaComNotaDeEntrada(ed, QStringLiteral("produto avariado"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString onde = RegistroDevolucao::condicaoChave(QStringLiteral("FatDev"));
+    const QVariantMap p = RegistroDevolucao::parametros(chave);
+    QCOMPARE(devolucao("SITDEV", onde, p).toString(), QStringLiteral("Concluido"));
+
+    std::unique_ptr<QWidget> we;
+    QPointer<TfmManDn1> cab = estradaDevolucao::abreEntrada("FATDCRIACAO_NFE", we, nota, QDate::currentDate());
+    QVERIFY(cab);
+    Respostas::responde([encargos, endereco](QDialog *d) {
+        auto *dn2 = qobject_cast<TfmManDn2 *>(d);
+        QVERIFY(dn2);
+        QList<std::pair<QString, QString>> tipados;
+        for (const QString &e : encargos)
+            tipados.append({e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1)});
+        estradaDevolucao::preencheTransporteNFe(dn2, endereco, QStringLiteral("9"), tipados);
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    int numero = 0;
+    estradaDevolucao::respondeEmissaoDaEntrada(numero);
+    QTest::keyClick(cab->grDv2, Qt::Key_F12);
+    QTRY_VERIFY2(!cab, qPrintable(mostradas()));
+    QVERIFY(numero > 0);
+    QCOMPARE(devolucao("SITDEV", onde, p).toString(), QStringLiteral("Devolvido"));
+
+    const QByteArray xml = enviaEntradaNFe(numero);
+    if (QTest::currentTestFailed())
+        return;
+    const QString texto = QString::fromUtf8(xml);
+    QVERIFY2(texto.contains(QStringLiteral("<idDest>%1</idDest>").arg(idDest)), qPrintable(idDest));
+    QCOMPARE(texto.count(QStringLiteral("<det nItem=")), itens);
+    QVERIFY2(texto.count(QStringLiteral("<CFOP>%1</CFOP>").arg(cfop)) == itens, qPrintable(texto.mid(texto.indexOf(QStringLiteral("<CFOP>")), 20)));
+    for (const QString &t : totais) {
+        const QString tag = t.section(QLatin1Char('='), 0, 0);
+        QVERIFY2(qAbs(estradaOutras::total(texto, qPrintable(tag)) - t.section(QLatin1Char('='), 1).toDouble()) < 0.005,
+                 qPrintable(t + QStringLiteral(" / ") + QString::number(estradaOutras::total(texto, qPrintable(tag)))));
+    }
+}
 
 // A paper company: the returns list (FAT02040101) takes invoice 9001, ten screws back, the remark
 // and "Sim" to the entry note; the entry notes' list (FAT02040102) issues it: date, transport,
@@ -211,13 +382,7 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
 {
     m_db = std::make_unique<TestDatabase>(true);
     PastasNFe pastas;
-    ContextoAtual().codUsu = 7;
-    ContextoAtual().codEmp = 40;
-    ContextoAtual().ufEmp = QStringLiteral("SP");
-    ContextoAtual().flgDel = QStringLiteral("Nao");
-    ContextoAtual().codGUs = 1;
-    ContextoAtual().direitos = QStringLiteral("SSSSS");
-    gDireitos = QStringLiteral("SSSSS");
+    entraComoNFe();
     const QString onde = QStringLiteral("CODEMP = 40 and NUMNFS = 3596");
     QCOMPARE(devolucao("SITDEV", onde).toString(), QStringLiteral("Concluido"));
 
@@ -227,21 +392,8 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
     Respostas::responde([](QDialog *d) {
         auto *dn2 = qobject_cast<TfmManDn2 *>(d);
         QVERIFY(dn2);
-        digita(dn2->caixa(QStringLiteral("DESNAT")), QStringLiteral("DEVOLUCAO DE VENDA"));
         // The freight mode: the NF-e's "sem frete".
-        digita(dn2->caixa(QStringLiteral("TIPFRT")), QStringLiteral("9"));
-        for (const auto &[coluna, texto] :
-             {std::pair{"TEFCLI", "RUA"}, std::pair{"ENFCLI", "DOS PINHEIROS"}, std::pair{"NRFCLI", "1500"},
-              std::pair{"BAFCLI", "PINHEIROS"}, std::pair{"CIFCLI", "SAO PAULO"}, std::pair{"CEFCLI", "05422001"},
-              std::pair{"TENCLI", "RUA"}, std::pair{"ENDCLI", "DOS PINHEIROS"}, std::pair{"NUMCLI", "1500"},
-              std::pair{"BAICLI", "PINHEIROS"}, std::pair{"CIDCLI", "SAO PAULO"}, std::pair{"CEPCLI", "05422001"}})
-            digita(dn2->caixa(QLatin1String(coluna)), QLatin1String(texto));
-        for (const char *uf : {"UFFCLI", "UFECLI"}) {
-            digita(dn2->caixa(QLatin1String(uf)), QStringLiteral("SP"));
-            QTest::keyClick(dn2->caixa(QLatin1String(uf)), Qt::Key_Return);
-        }
-        digita(dn2->caixa(QStringLiteral("ID_FINCIF")), QStringLiteral("1"));
-        digita(dn2->caixa(QStringLiteral("ID_FINCIE")), QStringLiteral("1"));
+        estradaDevolucao::preencheTransporteNFe(dn2, estradaDevolucao::enderecoPinheiros(), QStringLiteral("9"));
         QTest::keyClick(d, Qt::Key_F12);
     });
     int numero = 0;
@@ -275,6 +427,147 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
         ++grupos;
     }
     QVERIFY2(grupos >= 2, qPrintable(compacto.mid(compacto.indexOf("<PIS>"), 400)));
+}
+
+void TestRoadsDevolucao::notaEmOutrosTipos_data()
+{
+    // The sale as the invoicing left it: a SET of its first item (empty: as the demo has it).
+    QTest::addColumn<QString>("fatura");
+    // The quantities returned, item by item (empty: the item passed by).
+    QTest::addColumn<QStringList>("quantidades");
+    // The charges typed in the return's panel: its box's name=text.
+    QTest::addColumn<QStringList>("encargos");
+    QTest::addColumn<QStringList>("totais");
+    // Invoice 3541 of the demo: a hundred screws at 2,50 and three cans of enamel at 43,3333.
+    QTest::newRow("frete, seguro e outras despesas")
+        << "" << QStringList{"40"} << QStringList{"EdTotFrt=10,00", "EdTotSeg=2,00", "EdTotOutDesp=5,50"}
+        << QStringList{"vProd=100.00", "vFrete=10.00", "vSeg=2.00", "vOutro=5.50", "vNF=117.50"};
+    QTest::newRow("desconto incondicional")
+        << "" << QStringList{"40"} << QStringList{"EdTotDescInc=4,00"}
+        << QStringList{"vProd=100.00", "vDesc=4.00", "vNF=96.00"};
+    QTest::newRow("dois itens em parte com frete")
+        << "" << QStringList{"20", "1"} << QStringList{"EdTotFrt=7,00"}
+        << QStringList{"vProd=93.33", "vFrete=7.00", "vNF=100.33"};
+    QTest::newRow("substituição tributária")
+        << "CodSt2 = '10', BasSub = 350, TotSub = 28, MrgSub = 40, IcmSub = 18" << QStringList{"40"} << QStringList{}
+        << QStringList{"vProd=100.00", "vBCST=140.00", "vST=11.20", "vNF=111.20"};
+}
+
+// An NF-e company's clerk on "Itens Devolvidos - NF-e" (FATDITENS_NFE): the return typed by keys
+// with the entry note's charges, confirmed with its entry note, which the database makes as an
+// other-type NF-e; that note issued from its browser (FATOCRIACAO_NFE, F3 and the steps) and sent
+// from its send list: authorised, with the charges typed.
+void TestRoadsDevolucao::notaEmOutrosTipos()
+{
+    QFETCH(QString, fatura);
+    QFETCH(QStringList, quantidades);
+    QFETCH(QStringList, encargos);
+    QFETCH(QStringList, totais);
+    m_db = std::make_unique<TestDatabase>(true);
+    faturadaComo(fatura, 5541);
+    {
+        // The sale authorised: its NF-e's key on the invoice.
+        TransactionScope t;
+        Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE ('1')"));
+        Database::exec(QStringLiteral("Update FatPed Set SeqNfe = :K Where CodEmp = 40 and NumRes = 5541"),
+                       {{QStringLiteral("K"), QString::fromLatin1(kChaveFatura3541)}});
+        Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE (Null)"));
+        t.commit();
+    }
+    QVERIFY(nfe::chaveValida(QString::fromLatin1(kChaveFatura3541)));
+    const envio::PastasNFe pastas{QStringLiteral(QUARVEL_NFE_PROGRAMA)};
+    entraComoNFe();
+
+    std::unique_ptr<QWidget> wl;
+    ChaveNota chave;
+    QPointer<TfmManEn1> ed = estradaDevolucao::registraPorTeclas("FATDITENS_NFE", wl, 3541, 5541, QStringLiteral("DEV-SP"), chave);
+    QVERIFY2(ed, qPrintable(mostradas()));
+    estradaDevolucao::digitaQuantidades(ed, quantidades, QStringLiteral("1.202"));
+    if (QTest::currentTestFailed())
+        return;
+    // The charges: each typed in its box, Enter through the panel back to the items.
+    for (const QString &e : encargos) {
+        auto *box = ed->findChild<QLineEdit *>(e.section(QLatin1Char('='), 0, 0));
+        QVERIFY2(box, qPrintable(e));
+        digita(box, e.section(QLatin1Char('='), 1));
+        enter(box);
+    }
+    ed->grFatDv2->setFocus();
+    Respostas::nao(); // "Deseja descontar valor da substituição no crédidto do cliente?"
+    Respostas::responde([](QDialog *d) {
+        auto *c = qobject_cast<TfmManEn2 *>(d);
+        QVERIFY(c);
+        c->EdObsMdv->setFocus();
+        QTest::keyClicks(c->EdObsMdv, QStringLiteral("produto avariado"));
+        QTest::keyClick(c, Qt::Key_F12);
+    });
+    Respostas::sim(); // "Confirma a Devolução dos Itens Informados ?"
+    Respostas::sim(); // "Deseja Emitir Nota Fiscal de Entrada da Mercadoria ?"
+    Respostas::ok();  // "Atenção Nota Fiscal será gerada em Outros Tipos de Nota ..."
+    ativa(ed);
+    ed->grFatDv2->setFocus();
+    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
+    QTRY_VERIFY2(!ed, qPrintable(mostradas()));
+    const QString onde = RegistroDevolucao::condicaoChave(QStringLiteral("FatDev"));
+    const QVariantMap p = RegistroDevolucao::parametros(chave);
+    const int numGer = devolucao("NUMGER", onde, p).toInt();
+    QVERIFY2(numGer > 0, qPrintable(mostradas()));
+
+    // The other-type NF-e notes' browser: the note found, F3, Tab out of its header, F12 from
+    // the items through the steps to the issue.
+    TfmManGer *outras = nullptr;
+    const std::unique_ptr<QWidget> wo = abreComando("FATOCRIACAO_NFE", &outras);
+    QVERIFY(outras);
+    ativa(outras);
+    outras->bbPesquisa->click();
+    QVERIFY(outras->FatGer->locate(QStringLiteral("NUMGER"), numGer));
+    outras->grGer->setFocus();
+    QTest::keyClick(outras->grGer, Qt::Key_F3);
+    TfmManNge *nge = outras->entradaAberta();
+    QVERIFY2(nge, qPrintable(mostradas()));
+    ativa(nge);
+    // Dated today, referring to the invoice's NF-e.
+    QCOMPARE(nge->EdDteFat->date(), QDate::currentDate());
+    QCOMPARE(Database::cleaned(Database::scalar(QStringLiteral("select NFE_REF from FATGER_REF where CODEMP = 40 and ID_FATGER = :N"),
+                                                {{QStringLiteral("N"), numGer}}))
+                 .toString(),
+             QString::fromLatin1(kChaveFatura3541));
+    for (int i = 0; i < 12 && QApplication::focusWidget() && nge->Panel1->isAncestorOf(QApplication::focusWidget()); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    int numero = 0;
+    // Its pattern posts receivables: one instalment of the whole note in 30 days.
+    entradaNFe::emitePelosPassos(*nge->Itens, QStringLiteral("DEVOLUCAO DE VENDA"), numero, true, [](QDialog *d) {
+        auto *ng3 = qobject_cast<TfmManNg3 *>(d);
+        QVERIFY2(ng3, entradaNFe::diz(d).constData());
+        QApplication::setActiveWindow(d);
+        const QString saldo = ng3->lbSaldo->text();
+        digita(ng3->EdPra, QStringLiteral("30"));
+        digita(ng3->EdVlp, saldo);
+        ng3->EdCodBan->setFocus();
+        QTest::keyClick(ng3->EdCodBan, Qt::Key_Return);
+        QApplication::setActiveWindow(d);
+        if (ng3->emLinha())
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    QVERIFY2(numero > 0, qPrintable(mostradas()));
+
+    estradaOutras::Nota n;
+    n.natureza = QStringLiteral("DEVOLUCAO DE VENDA");
+    n.entrada = true;
+    estradaOutras::Emitida feita;
+    estradaOutras::envia(pastas, n, numero, feita);
+    if (QTest::currentTestFailed())
+        return;
+    const QString texto = QString::fromUtf8(feita.xml);
+    for (const QString &e : {QStringLiteral("<tpNF>0</tpNF>"), QStringLiteral("<finNFe>4</finNFe>"),
+                             QStringLiteral("<refNFe>%1</refNFe>").arg(QLatin1String(kChaveFatura3541))})
+        QVERIFY2(texto.contains(e), qPrintable(e));
+    for (const QString &t : totais) {
+        const QString tag = t.section(QLatin1Char('='), 0, 0);
+        QVERIFY2(qAbs(estradaOutras::total(texto, qPrintable(tag)) - t.section(QLatin1Char('='), 1).toDouble()) < 0.005,
+                 qPrintable(t + QStringLiteral(" / ") + QString::number(estradaOutras::total(texto, qPrintable(tag)))));
+    }
 }
 
 QByteArray TestRoadsDevolucao::enviaEntradaNFe(int nroNfs)
