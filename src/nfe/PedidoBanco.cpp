@@ -750,7 +750,6 @@ void depoisOutras(NotaPedido &n, const ChaveNota &, const QVariantMap &p)
     // Amounts fixed on the note's totals while it was entered ("Fixar Valor") are not the items':
     // they go over them as the send's dialog shares what it types, the unconditional discount too.
     rateiaDespesas(n);
-    rateia(n.itens, &ItemPedido::descontoIncondicional, n.descontoIncondicional);
     QSqlQuery qp = le(QStringLiteral("select NROGE3, PRAGE3, DTVGE3, VLPGE3 from FatGe3 f") + kOndeOutras.arg(QStringLiteral("f"))
                           + QStringLiteral(" order by f.NROGE3"),
                       p);
