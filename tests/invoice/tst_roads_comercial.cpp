@@ -298,6 +298,8 @@ void TestRoadsComercial::estrada_data()
     QTest::newRow("2001 frete e seguro pelo editor so com o total")
         << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"VLRFRETE=15,00", "VLRSEGURO=2,50"}
         << nada;
+    QTest::newRow("2001 desconto no item pelo editor")
+        << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"ITE_VALDESC=20,00"} << nada;
     QTest::newRow("2001 substituicao no item pelo editor")
         << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0"
         << QStringList{"ITE_CSTICMS=10", "ITE_MVA=35", "ITE_ALIQSUB=18"}
