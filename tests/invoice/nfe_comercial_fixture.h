@@ -26,6 +26,7 @@
 #include "invoice/TfmManNt1.h"
 #include "invoice/TfmManNt2.h"
 #include "invoice/VencimentosComerciais.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/MemoEdit.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -74,6 +75,37 @@ inline void digitaDesconto(TfmManNot *ed, const QString &desconto)
     if (QApplication::focusWidget() == ed->EdDscNot)
         ed->grPe2->setFocus();
     QVERIFY(!ed->pnDscNot->isVisible());
+}
+
+/// Enter on item `linha` (1 the first) of the editor's grid: its quantity, price and IPI rate
+/// typed over (an empty one kept), Enter through them and past the ICMS rate posts it (the new
+/// line the last item leaves dropped by Esc).
+inline void alteraItem(TfmManNot *ed, int linha, const QStringList &valores)
+{
+    QApplication::setActiveWindow(ed);
+    ed->grPe2->setFocus();
+    for (int i = 1; i < linha; ++i)
+        QTest::keyClick(ed->grPe2, Qt::Key_Down);
+    QTest::keyClick(ed->grPe2, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
+    const QList<QLineEdit *> caixas{ed->EdQtpPe2, ed->EdVluPe2, ed->EdIpiPe2};
+    for (qsizetype i = 0; i < caixas.size(); ++i) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(caixas.at(i)));
+        if (!valores.value(i).isEmpty()) {
+            caixas.at(i)->selectAll();
+            QTest::keyClicks(caixas.at(i), valores.at(i));
+        }
+        QTest::keyClick(caixas.at(i), Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdIcmPe2));
+    QTest::keyClick(ed->EdIcmPe2, Qt::Key_Return);
+    // Past the last item the editor starts a new one: Esc drops it.
+    if (ed->FatPe2->state() == Query::Insert && QApplication::focusWidget())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QStringList mostradas;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        mostradas << m.texto();
+    QVERIFY2(ed->FatPe2->state() == Query::Browse, qPrintable(mostradas.join(QStringLiteral(" | "))));
 }
 
 /// An amount as a label shows it ("1.234,56") in cents.

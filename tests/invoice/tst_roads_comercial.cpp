@@ -273,37 +273,44 @@ void TestRoadsComercial::estrada_data()
     QTest::addColumn<QString>("indFinal");
     QTest::addColumn<QStringList>("editor"); ///< other boxes typed in the NF-e data editor (ITE_: the first item's)
     QTest::addColumn<QStringList>("marcas"); ///< F5's boxes ticked for them
+    QTest::addColumn<QStringList>("alterado"); ///< the second item's quantity, price and IPI rate typed in the editor
 
     const QStringList nada;
     // Release 2001: a screw of IPI 5% and a paint of IPI 10%, inside the state.
-    QTest::newRow("2001 como vem") << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << nada << nada;
+    QTest::newRow("2001 como vem") << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << nada << nada << nada;
     QTest::newRow("2001 desconto da nota")
-        << 2001 << "10" << "" << "" << "" << nada << "5" << "1" << "0" << nada << nada;
-    QTest::newRow("2001 frete") << 2001 << "" << "15,00" << "" << "" << nada << "5" << "1" << "0" << nada << nada;
+        << 2001 << "10" << "" << "" << "" << nada << "5" << "1" << "0" << nada << nada << nada;
+    QTest::newRow("2001 frete") << 2001 << "" << "15,00" << "" << "" << nada << "5" << "1" << "0" << nada << nada << nada;
     QTest::newRow("2001 seguro e outras despesas")
-        << 2001 << "" << "" << "7,50" << "4,25" << nada << "5" << "1" << "0" << nada << nada;
+        << 2001 << "" << "" << "7,50" << "4,25" << nada << "5" << "1" << "0" << nada << nada << nada;
     QTest::newRow("2001 tudo e tres parcelas") << 2001 << "5" << "12,30" << "3,33" << "2,01"
-                                              << QStringList{"30", "60", "90"} << "5" << "1" << "0" << nada << nada;
+                                              << QStringList{"30", "60", "90"} << "5" << "1" << "0" << nada << nada << nada;
     // Release 2002: a final consumer (the pattern 5102CF).
-    QTest::newRow("2002 consumidor") << 2002 << "" << "" << "" << "" << nada << "5" << "1" << "1" << nada << nada;
+    QTest::newRow("2002 consumidor") << 2002 << "" << "" << "" << "" << nada << "5" << "1" << "1" << nada << nada << nada;
     QTest::newRow("2002 consumidor com frete e desconto")
-        << 2002 << "3" << "9,90" << "" << "" << QStringList{"28", "56"} << "5" << "1" << "1" << nada << nada;
+        << 2002 << "3" << "9,90" << "" << "" << QStringList{"28", "56"} << "5" << "1" << "1" << nada << nada << nada;
     // Release 2003: a client of another state (RJ).
-    QTest::newRow("2003 outro estado") << 2003 << "" << "" << "" << "" << nada << "6" << "2" << "0" << nada << nada;
+    QTest::newRow("2003 outro estado") << 2003 << "" << "" << "" << "" << nada << "6" << "2" << "0" << nada << nada << nada;
     QTest::newRow("2003 outro estado com despesas")
-        << 2003 << "2,5" << "20,00" << "5,00" << "1,00" << QStringList{"28", "42"} << "6" << "2" << "0" << nada << nada;
+        << 2003 << "2,5" << "20,00" << "5,00" << "1,00" << QStringList{"28", "42"} << "6" << "2" << "0" << nada << nada << nada;
     // Corrections typed in the NF-e data editor: the note's discount and charges, the first item's.
     QTest::newRow("2001 desconto da nota pelo editor")
-        << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"VLRDES=20,00"} << nada;
+        << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"VLRDES=20,00"} << nada << nada;
     QTest::newRow("2001 frete e seguro pelo editor so com o total")
         << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"VLRFRETE=15,00", "VLRSEGURO=2,50"}
-        << nada;
+        << nada << nada;
     QTest::newRow("2001 desconto no item pelo editor")
-        << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"ITE_VALDESC=20,00"} << nada;
+        << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"ITE_VALDESC=20,00"} << nada << nada;
     QTest::newRow("2001 substituicao no item pelo editor")
         << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0"
         << QStringList{"ITE_CSTICMS=10", "ITE_MVA=35", "ITE_ALIQSUB=18"}
-        << QStringList{"cbBcIcmStITE", "cbValsub", "cbBcIcmSt", "cbTotIcmSub"};
+        << QStringList{"cbBcIcmStITE", "cbValsub", "cbBcIcmSt", "cbTotIcmSub"} << nada;
+    // The second item changed in the editor before the issue: its price and IPI rate.
+    QTest::newRow("2001 item alterado no editor")
+        << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << nada << nada << QStringList{"", "50", ""};
+    QTest::newRow("2001 item alterado com desconto e frete")
+        << 2001 << "4" << "11,11" << "" << "" << QStringList{"20", "40"} << "5" << "1" << "0" << nada << nada
+        << QStringList{"2", "49,99", ""};
 }
 
 void TestRoadsComercial::estrada()
@@ -319,9 +326,15 @@ void TestRoadsComercial::estrada()
     QFETCH(QString, indFinal);
     QFETCH(QStringList, editor);
     QFETCH(QStringList, marcas);
+    QFETCH(QStringList, alterado);
 
     TfmManNot *ed = nfeComercial::abreEditor(m_lista, numRes, indFinal.toInt());
     QVERIFY2(ed, qPrintable(envio::mostradas()));
+    if (!alterado.isEmpty()) {
+        nfeComercial::alteraItem(ed, 2, alterado);
+        if (QTest::currentTestFailed())
+            return;
+    }
     if (!desconto.isEmpty()) {
         nfeComercial::digitaDesconto(ed, desconto);
         if (QTest::currentTestFailed())
@@ -402,6 +415,14 @@ void TestRoadsComercial::estrada()
     QVERIFY(l.itens.first().value(QStringLiteral("vDesc")) >= descontoItem);
     if (noEditor("ITE_ALIQSUB") > 0)
         QVERIFY(tot("vST") > 0 && tot("vBCST") > 0);
+    // The item as it was changed.
+    if (!alterado.isEmpty()) {
+        QVERIFY(l.itens.size() >= 2);
+        const QString qtd = alterado.value(0).isEmpty() ? QStringLiteral("3") : alterado.value(0);
+        const QString preco = alterado.value(1).isEmpty() ? QStringLiteral("46,37") : alterado.value(1);
+        QCOMPARE(l.itens.at(1).value(QStringLiteral("vProd")),
+                 qRound64(typed(qtd) * typed(preco) / 100.0));
+    }
     // The note as the database keeps it, and its instalments.
     QCOMPARE(tot("vNF"), qRound64(campo(numRes, "TOTGER").toDouble() * 100));
     qint64 parcelas = 0;
