@@ -301,6 +301,8 @@ void TestRoadsComercial::estrada_data()
         << nada << nada;
     QTest::newRow("2001 desconto no item pelo editor")
         << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"ITE_VALDESC=20,00"} << nada << nada;
+    QTest::newRow("2001 desconto da nota e do item")
+        << 2001 << "5" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"ITE_VALDESC=10,00"} << nada << nada;
     QTest::newRow("2001 substituicao no item pelo editor")
         << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0"
         << QStringList{"ITE_CSTICMS=10", "ITE_MVA=35", "ITE_ALIQSUB=18"}
@@ -308,6 +310,10 @@ void TestRoadsComercial::estrada_data()
     // The second item changed in the editor before the issue: its price and IPI rate.
     QTest::newRow("2001 item alterado no editor")
         << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << nada << nada << QStringList{"", "50", ""};
+    QTest::newRow("2001 preco de tres casas") << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << nada
+                                             << nada << QStringList{"", "46,375", ""};
+    QTest::newRow("2001 quantidade fracionada") << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << nada
+                                               << nada << QStringList{"2,5", "", ""};
     QTest::newRow("2001 item alterado com desconto e frete")
         << 2001 << "4" << "11,11" << "" << "" << QStringList{"20", "40"} << "5" << "1" << "0" << nada << nada
         << QStringList{"2", "49,99", ""};
@@ -420,8 +426,8 @@ void TestRoadsComercial::estrada()
         QVERIFY(l.itens.size() >= 2);
         const QString qtd = alterado.value(0).isEmpty() ? QStringLiteral("3") : alterado.value(0);
         const QString preco = alterado.value(1).isEmpty() ? QStringLiteral("46,37") : alterado.value(1);
-        QCOMPARE(l.itens.at(1).value(QStringLiteral("vProd")),
-                 qRound64(typed(qtd) * typed(preco) / 100.0));
+        const auto numero = [](QString t) { return t.replace(u',', u'.').toDouble(); };
+        QCOMPARE(l.itens.at(1).value(QStringLiteral("vProd")), qRound64(numero(qtd) * numero(preco) * 100 + 1e-6));
     }
     // The note as the database keeps it, and its instalments.
     QCOMPARE(tot("vNF"), qRound64(campo(numRes, "TOTGER").toDouble() * 100));
