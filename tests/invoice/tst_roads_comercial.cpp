@@ -233,6 +233,7 @@ QByteArray TestRoadsComercial::envia(int numRes, const QString &frete, const QSt
             });
             QTest::keyClick(ultima, Qt::Key_F5);
             Respostas::sim(); // the last instalment follows the note's total
+            Respostas::ok();  // (what a refusal would say)
             QTest::keyClick(ultima, Qt::Key_F12);
             QVERIFY2(!ed->isVisible(), qPrintable(envio::mostradas()));
             salvo = true;
@@ -297,10 +298,13 @@ void TestRoadsComercial::estrada_data()
     QTest::newRow("2001 desconto da nota pelo editor")
         << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"VLRDES=20,00"} << nada << nada;
     QTest::newRow("2001 frete e seguro pelo editor so com o total")
-        << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"VLRFRETE=15,00", "VLRSEGURO=2,50"}
+        << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"VLRFRETE=15,00", "VLRSEGURO=2,50", "VLROUTDESP=1,25"}
         << nada << nada;
     QTest::newRow("2001 desconto no item pelo editor")
         << 2001 << "" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"ITE_VALDESC=20,00"} << nada << nada;
+    QTest::newRow("2001 desconto da nota pelo editor e tres parcelas")
+        << 2001 << "" << "" << "" << "" << QStringList{"30", "60", "90"} << "5" << "1" << "0"
+        << QStringList{"VLRDES=100,00"} << nada << nada;
     QTest::newRow("2001 desconto da nota e do item")
         << 2001 << "5" << "" << "" << "" << nada << "5" << "1" << "0" << QStringList{"ITE_VALDESC=10,00"} << nada << nada;
     QTest::newRow("2001 substituicao no item pelo editor")
