@@ -90,9 +90,16 @@ void calculaTotais(DadosNFe &dados, const OpcoesCalculo &o)
             soma += centavos(i.*s.parcela);
         c.*s.total = soma;
     }
-    if (o.cbTotNot)
+    if (o.cbTotNot) {
+        // An invoicing's "Desconto" is the note's own discount (TOTDSR); its items' discounts
+        // (TOTDESCINC) are the rest of what the NF-e discounts, and come off its total too.
+        Decimal descontoItens = Decimal::fromUnits(0, 2);
+        if (dados.origem == Origem::FatPed)
+            for (const ItemNFe &i : dados.itens)
+                descontoItens += centavos(i.VALDESC);
         c.VLRTOTNOT = centavos(c.VLRICMST + c.VLRIPI + c.VLRTOTPRO + c.VLRFRETE + c.VLRSEGURO + c.VLROUTDESP + c.VLRIMPI
-                               - c.VLRDES);
+                               - c.VLRDES - descontoItens);
+    }
 }
 
 QVector<Decimal> reparte(const Decimal &total, const QVector<Decimal> &bases)

@@ -31,7 +31,8 @@ struct OpcoesCalculo
     bool cbTotCof = false;       ///< "Total Cofins": VLRCOFINS = sum of TOTCOF
     bool cbTotPro = false;       ///< "Total do Produto": VLRTOTPRO = sum of VALLIQ
     bool cbTotII = false;        ///< "Total II": VLRIMPI = sum of VLRIMP
-    bool cbTotNot = false;       ///< "Total da Nota": rebuilt from the header's totals
+    bool cbTotNot = false;       ///< "Total da Nota": rebuilt from the header's totals (an invoicing's
+                                 ///< less its items' own discounts too)
     bool cbBCFCP = false;        ///< "Total FCP": TOT_FCPUFDEST = sum of the items'
     bool cbBCUFEmitente = false; ///< "Total UF Emitente": TOT_ICMSUFREMET = sum of the items'
     bool cbBCUFDestino = false;  ///< "Total UF Destino": TOT_ICMSUFDEST = sum of the items'

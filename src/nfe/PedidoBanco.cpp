@@ -603,6 +603,11 @@ void itemComercial(ItemPedido &i, const Linha &x, const DoCabecalho &h)
 void depoisComercial(NotaPedido &n, const ChaveNota &chave, const QVariantMap &p)
 {
     lotes(n, chave);
+    // The note's discount, freight, insurance and other expenses as the NF-e data editor left
+    // them (typed on the note without its F5 spreading them) go over the items, so that the
+    // items add up to the note.
+    rateia(n.itens, &ItemPedido::desconto, n.desconto);
+    rateiaDespesas(n);
 
     static const Colunas parcelas({QStringLiteral("NROPE3"), QStringLiteral("PRAPE3"), QStringLiteral("DTVPE3"),
                                    QStringLiteral("VLPPE3")});

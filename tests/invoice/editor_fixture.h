@@ -38,14 +38,14 @@ inline void SemPedidosDaEmpresaNFe()
         Database::exec(QStringLiteral("delete from %1 where CodEmp = 40").arg(QLatin1String(t)));
 }
 
-/// Answers the operation indicators that F12 of the editor asks first: not a final consumer,
-/// buyer present.
-inline void RespondeIndicadores()
+/// Answers the operation indicators that F12 of the editor asks first: not a final consumer
+/// (or, `consumidorFinal` 1, a final consumer), buyer present.
+inline void RespondeIndicadores(int consumidorFinal = 0)
 {
-    ModalRunner::enqueue([](QDialog *d) {
+    ModalRunner::enqueue([consumidorFinal](QDialog *d) {
         auto *ind = qobject_cast<TfrmIndicadores *>(d);
         QVERIFY(ind);
-        ind->edIndicCF->setValue(0);
+        ind->edIndicCF->setValue(consumidorFinal);
         ind->edIndicPresenca->setValue(1);
         ind->sbOkClick();
     });

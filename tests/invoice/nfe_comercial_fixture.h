@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "invoice/TfmManNt1.h"
 #include "invoice/TfmManNt2.h"
 #include "invoice/VencimentosComerciais.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/MemoEdit.h"
 #include "platform/widgets/ModalRunner.h"
 
@@ -36,6 +38,88 @@ struct Vista
     QString cidadeFaturamento, painelObs, numeroProposto;
     QStringList linhas;
 };
+
+/// A question F12 asks in the header step, and the code the clerk types in the box it points to.
+struct Pergunta
+{
+    QString mensagem, caixa, codigo, municipio;
+};
+
+/// What the clerk types on the way besides the road's own answers: the carrier's code in the
+/// header step (empty: the order's), the questions its F12 asks (by default the demo's release
+/// 2001's: the carrier's city, then the delivery city), the instalments' terms (the total shared
+/// out in cents over them, the rest on the last; none: one of the whole total at 30 days).
+struct Digitado
+{
+    QString transportadora;
+    QList<Pergunta> perguntas{
+        {QStringLiteral("Código do municipio do transportadora não informado."), QStringLiteral("EdId_TraCie"),
+         QStringLiteral("1"), QStringLiteral("SAO PAULO IBGE: 3550308")},
+        {QStringLiteral("Código do municipio de entrega não informado."), QStringLiteral("EdId_FinCie"),
+         QStringLiteral("1"), QStringLiteral("SAO PAULO IBGE: 3550308")}};
+    QStringList prazos;
+};
+
+/// Ctrl+V on the editor's items: the note's discount typed in its box, Enter back to the grid
+/// (the database spreads it over the items).
+inline void digitaDesconto(TfmManNot *ed, const QString &desconto)
+{
+    QApplication::setActiveWindow(ed);
+    ed->grPe2->setFocus();
+    QTest::keyClick(ed->grPe2, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY2(ed->pnDscNot->isVisible(), "the discount panel did not open");
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdDscNot));
+    ed->EdDscNot->selectAll();
+    QTest::keyClicks(ed->EdDscNot, desconto);
+    QTest::keyClick(ed->EdDscNot, Qt::Key_Return);
+    if (QApplication::focusWidget() == ed->EdDscNot)
+        ed->grPe2->setFocus();
+    QVERIFY(!ed->pnDscNot->isVisible());
+}
+
+/// Enter on item `linha` (1 the first) of the editor's grid: its quantity, price and IPI rate
+/// typed over (an empty one kept), Enter through them and past the ICMS rate posts it (the new
+/// line the last item leaves dropped by Esc).
+inline void alteraItem(TfmManNot *ed, int linha, const QStringList &valores)
+{
+    QApplication::setActiveWindow(ed);
+    ed->grPe2->setFocus();
+    for (int i = 1; i < linha; ++i)
+        QTest::keyClick(ed->grPe2, Qt::Key_Down);
+    QTest::keyClick(ed->grPe2, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdQtpPe2));
+    const QList<QLineEdit *> caixas{ed->EdQtpPe2, ed->EdVluPe2, ed->EdIpiPe2};
+    for (qsizetype i = 0; i < caixas.size(); ++i) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(caixas.at(i)));
+        if (!valores.value(i).isEmpty()) {
+            caixas.at(i)->selectAll();
+            QTest::keyClicks(caixas.at(i), valores.at(i));
+        }
+        QTest::keyClick(caixas.at(i), Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->EdIcmPe2));
+    QTest::keyClick(ed->EdIcmPe2, Qt::Key_Return);
+    // Past the last item the editor starts a new one: Esc drops it.
+    if (ed->FatPe2->state() == Query::Insert && QApplication::focusWidget())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QStringList mostradas;
+    for (const Respostas::Mensagem &m : Respostas::mostradas())
+        mostradas << m.texto();
+    QVERIFY2(ed->FatPe2->state() == Query::Browse, qPrintable(mostradas.join(QStringLiteral(" | "))));
+}
+
+/// An amount as a label shows it ("1.234,56") in cents.
+inline qint64 centavos(QString texto)
+{
+    texto = texto.trimmed().remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    return qRound64(texto.toDouble() * 100);
+}
+
+/// Cents as the clerk types them ("1234,56").
+inline QString emReais(qint64 c)
+{
+    return QString::number(c / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 /// Types one line of the instalments: the term, Enter to the date and on, the value, the bank,
 /// Enter past the bank saves it.
@@ -79,9 +163,9 @@ inline void pnFoto(const char *nome)
 }
 
 /// F4 on release `numRes` of the NF-e list (kept in `m_lista`): the editor, its header left
-/// with Enter to the items, the operation indicators answered for the F12 to come; null when
-/// any of it fails.
-inline TfmManNot *abreEditor(std::unique_ptr<TfmManLno> &m_lista, int numRes)
+/// with Enter to the items, the operation indicators answered for the F12 to come (a final
+/// consumer or not, as `consumidorFinal` says); null when any of it fails.
+inline TfmManNot *abreEditor(std::unique_ptr<TfmManLno> &m_lista, int numRes, int consumidorFinal = 0)
 {
     m_lista = std::make_unique<TfmManLno>(nullptr, VarianteNota::NFe);
     m_lista->show();
@@ -100,13 +184,14 @@ inline TfmManNot *abreEditor(std::unique_ptr<TfmManLno> &m_lista, int numRes)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     if (QApplication::focusWidget() != ed->grPe2)
         return nullptr;
-    RespondeIndicadores();
+    RespondeIndicadores(consumidorFinal);
     return ed;
 }
 
 /// The steps after the editor of a release of company 40, by keys: the header (the carrier's and the delivery
-/// city typed when F12 asks for them), the observation lines, one instalment, the issue.
-inline void emite(TfmManNot *ed, Vista &v)
+/// city typed when F12 asks for them, or what `dig` says), the observation lines, the instalments (one by
+/// default), the issue.
+inline void emite(TfmManNot *ed, Vista &v, const Digitado &dig = {})
 {
     QString &cidadeFaturamento = v.cidadeFaturamento;
     QString &painelObs = v.painelObs;
@@ -119,21 +204,27 @@ inline void emite(TfmManNot *ed, Vista &v)
         QVERIFY(!nt1.EdCodCf1); // worked out, not shown
         cidadeFaturamento = nt1.pnNomCif->text();
         pnFoto("1_cabecalho");
-        // The carrier's state came with the order, its city not: F12 asks for it, then for the
-        // delivery city.
-        Respostas::ok();
-        QTest::keyClick(&nt1, Qt::Key_F12);
-        QCOMPARE(Respostas::ultima().texto(), QString("Código do municipio do transportadora não informado."));
-        QCOMPARE(nt1.focusWidget(), static_cast<QWidget *>(nt1.EdId_TraCie));
-        QApplication::setActiveWindow(&nt1);
-        pnDigita(nt1.EdId_TraCie, "1");
-        QCOMPARE(nt1.pnNomCia->text(), QString("SAO PAULO IBGE: 3550308"));
-        Respostas::ok();
-        QTest::keyClick(&nt1, Qt::Key_F12);
-        QCOMPARE(Respostas::ultima().texto(), QString("Código do municipio de entrega não informado."));
-        QApplication::setActiveWindow(&nt1);
-        pnDigita(nt1.EdId_FinCie, "1");
-        QCOMPARE(nt1.pnNomCie->text(), QString("SAO PAULO IBGE: 3550308"));
+        if (!dig.transportadora.isEmpty()) {
+            QApplication::setActiveWindow(&nt1);
+            pnDigita(nt1.EdCodTra, dig.transportadora);
+        }
+        // What the release did not bring F12 asks for, one question at a time (2001: the
+        // carrier's state came with the order, its city not, then the delivery city).
+        for (const Pergunta &p : dig.perguntas) {
+            Respostas::ok();
+            QTest::keyClick(&nt1, Qt::Key_F12);
+            QCOMPARE(Respostas::ultima().texto(), p.mensagem);
+            auto *caixa = nt1.findChild<QLineEdit *>(p.caixa);
+            QVERIFY(caixa);
+            QCOMPARE(nt1.focusWidget(), static_cast<QWidget *>(caixa));
+            QApplication::setActiveWindow(&nt1);
+            pnDigita(caixa, p.codigo);
+            const QLabel *municipio = caixa == nt1.EdId_TraCie   ? nt1.pnNomCia
+                                      : caixa == nt1.EdId_FinCif ? nt1.pnNomCif
+                                                                 : nt1.pnNomCie;
+            if (!p.municipio.isEmpty())
+                QCOMPARE(municipio->text(), p.municipio);
+        }
         pnDigita(nt1.EdEspFat, "caixa");
         pnFoto("2_cabecalho_preenchido");
         ModalRunner::enqueue([&](QDialog *d2) {
@@ -147,7 +238,16 @@ inline void emite(TfmManNot *ed, Vista &v)
                 QCOMPARE(nt3.objectName(), QString("fmManNt3_NFE"));
                 painelObs = nt3.pnObsCli->isVisible() ? nt3.pnObsCli->text() : QString();
                 const QString total = nt3.lbTotal->text();
-                pnLinha(nt3, "30", total, "237");
+                if (dig.prazos.isEmpty()) {
+                    pnLinha(nt3, "30", total, "237");
+                } else {
+                    // The total shared out in cents, the rest on the last.
+                    const qint64 inteiro = centavos(total);
+                    const qsizetype n = dig.prazos.size();
+                    const qint64 parte = inteiro / n;
+                    for (qsizetype i = 0; i < n; ++i)
+                        pnLinha(nt3, dig.prazos.at(i), emReais(i + 1 < n ? parte : inteiro - parte * (n - 1)), "237");
+                }
                 QTest::keyClick(&nt3, Qt::Key_Escape); // leaves the next, empty line
                 pnFoto("4_vencimentos");
                 QApplication::setActiveWindow(&nt3);

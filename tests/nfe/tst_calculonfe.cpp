@@ -38,6 +38,8 @@ private slots:
     void calculoItem_data();
     void calculoItem();
     void totalDaNota();
+    void descontoDosItensNoTotal_data();
+    void descontoDosItensNoTotal();
     void rateio_data();
     void rateio();
     void rateioDeMuitosItens();
@@ -149,6 +151,34 @@ void TestCalculoNFe::totalDaNota()
     QCOMPARE(c.VLRICM, dec("1.10"));
     QCOMPARE(c.BCICM, dec("50.00"));
     QCOMPARE(c.VLRTOTNOT, dec("1039.51"));
+}
+
+void TestCalculoNFe::descontoDosItensNoTotal_data()
+{
+    QTest::addColumn<int>("origem");
+    QTest::addColumn<QString>("total");
+    // An invoicing's "Desconto" is its own discount (TOTDSR): the items' discounts come off the
+    // total besides. An other-type note's or a shop's "Desconto" is its items' discounts summed.
+    QTest::newRow("FP") << int(Origem::FatPed) << "81.00";
+    QTest::newRow("FG") << int(Origem::FatGer) << "96.00";
+    QTest::newRow("LF") << int(Origem::LojFat) << "96.00";
+}
+
+void TestCalculoNFe::descontoDosItensNoTotal()
+{
+    QFETCH(int, origem);
+    QFETCH(QString, total);
+    DadosNFe d;
+    d.origem = Origem(origem);
+    d.itens << item("60.00") << item("40.00");
+    d.itens[0].VALDESC = dec("10.00");
+    d.itens[1].VALDESC = dec("5.00");
+    d.cabecalho.VLRTOTPRO = dec("100.00");
+    d.cabecalho.VLRDES = dec("4.00");
+    OpcoesCalculo o;
+    o.cbTotNot = true;
+    calcula(d, o);
+    QCOMPARE(d.cabecalho.VLRTOTNOT, dec(qPrintable(total)));
 }
 
 void TestCalculoNFe::rateio_data()
