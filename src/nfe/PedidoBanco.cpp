@@ -262,10 +262,13 @@ void rateia(QVector<ItemPedido> &itens, Decimal ItemPedido::*campo, const Decima
         itens[k].*campo = parcelas.at(k);
 }
 
-/// The items keep no share of the note's freight, insurance, other expenses and unconditional
-/// discount: the note's go over them, so that the items add up to the note as the NF-e requires.
-void rateiaDespesas(NotaPedido &n)
+/// The note's discount, freight, insurance, other expenses and unconditional discount as the
+/// note keeps them, when its items' do not add up to them (typed on the note: the NF-e data
+/// editor without its F5 spreading them, the other-type notes' "Fixar Valor"), go over the items,
+/// so that the items add up to the note as the NF-e requires. Items that add up keep their own.
+void rateiaTotais(NotaPedido &n)
 {
+    rateia(n.itens, &ItemPedido::desconto, n.desconto);
     rateia(n.itens, &ItemPedido::frete, n.frete);
     rateia(n.itens, &ItemPedido::seguro, n.seguro);
     rateia(n.itens, &ItemPedido::outras, n.outras);
@@ -560,6 +563,7 @@ std::optional<NotaPedido> leNota(const LeituraFamilia &f, const ChaveNota &chave
         n.itens.append(i);
     }
     f.depois(n, chave, p);
+    rateiaTotais(n);
     transacao.commit();
     return n;
 }
@@ -603,11 +607,6 @@ void itemComercial(ItemPedido &i, const Linha &x, const DoCabecalho &h)
 void depoisComercial(NotaPedido &n, const ChaveNota &chave, const QVariantMap &p)
 {
     lotes(n, chave);
-    // The note's discount, freight, insurance and other expenses as the NF-e data editor left
-    // them (typed on the note without its F5 spreading them) go over the items, so that the
-    // items add up to the note.
-    rateia(n.itens, &ItemPedido::desconto, n.desconto);
-    rateiaDespesas(n);
 
     static const Colunas parcelas({QStringLiteral("NROPE3"), QStringLiteral("PRAPE3"), QStringLiteral("DTVPE3"),
                                    QStringLiteral("VLPPE3")});
@@ -752,9 +751,6 @@ void declaracoesOutras(NotaPedido &n, const QVariantMap &p)
 void depoisOutras(NotaPedido &n, const ChaveNota &, const QVariantMap &p)
 {
     declaracoesOutras(n, p);
-    // Amounts fixed on the note's totals while it was entered ("Fixar Valor") are not the items':
-    // they go over them as the send's dialog shares what it types, the unconditional discount too.
-    rateiaDespesas(n);
     QSqlQuery qp = le(QStringLiteral("select NROGE3, PRAGE3, DTVGE3, VLPGE3 from FatGe3 f") + kOndeOutras.arg(QStringLiteral("f"))
                           + QStringLiteral(" order by f.NROGE3"),
                       p);
@@ -887,7 +883,6 @@ void cfopsNaDirecao(NotaPedido &n)
 void depoisDevolucao(NotaPedido &n, const ChaveNota &, const QVariantMap &)
 {
     cfopsNaDirecao(n);
-    rateiaDespesas(n);
 }
 
 const LeituraFamilia &leituraDevolucao()
