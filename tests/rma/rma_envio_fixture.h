@@ -29,6 +29,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/ModalRunner.h"
 #include "rma/Romaneio.h"
 #include "rma/TfmManIro.h"
@@ -72,6 +73,19 @@ INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT02050
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020502', 'FAT', '8-Livre', 'N');
 )sql";
 
+/// The road typed in the editor to a supplier in another state: the ICMS rule of its profile
+/// names the situation; supplier 2 is in Belo Horizonte (MG), its profile "6.949" carries the
+/// same situations as "5.949".
+inline constexpr char kOutroEstado[] = R"sql(
+UPDATE EstIcm SET CODST2 = '00' WHERE CODICM = 'ICM12';
+INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (31, 'MG', 'MINAS GERAIS');
+INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3, 31, 'BELO HORIZONTE', '3106200');
+UPDATE FinFor SET CGCFOR = '17262213000194', INSFOR = '0623079040081', TENFOR = 'Av', ENDFOR = 'Amazonas',
+       NUMFOR = '500', BAIFOR = 'Centro', CIDFOR = 'Belo Horizonte', CEPFOR = '30180001',
+       EMAFOR = 'rma@mineiraaco.com.br', ID_FINPAI = 1058 WHERE CODFOR = 2;
+UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA = '6.949' AND TIPPFA = 'Saida';
+)sql";
+
 using teclado::ativa;
 
 inline void tecla(QWidget *w, int t) { QTest::keyClick(ativa(w), Qt::Key(t)); }
@@ -104,20 +118,24 @@ inline void completa(const QString &natureza = {})
     });
 }
 
-/// One item as the clerk types it in the packing-list editor: its four codes and quantity.
+/// One item as the clerk types it in the packing-list editor: its four codes and quantity, and
+/// its unit price, IPI and ICMS rates where given (an empty one is left as the editor offers it).
 struct ItemDigitado
 {
     QString clp, gru, sub, pro, qtd;
+    QString vlu = {}, ipi = {}, icm = {};
 };
 
-/// What the clerk types in the note wizard's second step (the CFOP as the clerk knows it, the
-/// database turns it to the supplier's state); an empty text is left as the step shows it.
+/// What the clerk types in the note wizard's second step: the CFOP as the clerk knows it (the
+/// database turns it to the supplier's state), the nature, the freight, insurance and other
+/// expenses, the carrier; an empty text is left as the step shows it.
 struct PassoCabecalho
 {
     QString transportadora;
     QString cfop = QStringLiteral("5949");
     QString natureza = QStringLiteral("RETORNO PARA CONSERTO");
     QString frete;
+    QString seguro = {}, outras = {};
 };
 
 /// "RMA" > "Emissão de romaneio" as a clerk of group 2 (the lists' rights) opens it: the
@@ -170,9 +188,12 @@ inline QString digitaNovoRomaneio(TfmManRom &lista, const QString &fornecedor, c
             digita(caixa, texto);
             enter(caixa);
         }
-        enter(ed->EdVluNf2);
-        enter(ed->EdIpiNf2);
-        enter(ed->EdIcmNf2);
+        for (const auto &[caixa, texto] : {std::pair<QWidget *, QString>{ed->EdVluNf2, i.vlu}, {ed->EdIpiNf2, i.ipi},
+                                           {ed->EdIcmNf2, i.icm}}) {
+            if (!texto.isEmpty())
+                digita(caixa, texto);
+            enter(caixa);
+        }
     }
     const QVariantMap p{{QStringLiteral("e"), k.codEmp}, {QStringLiteral("d"), k.dteNfs}, {QStringLiteral("s"), k.seqNfs}};
     const int gravados =
@@ -257,8 +278,10 @@ inline void digitaRomaneio(TfmManRom &lista, const QString &fornecedor, const QS
 /// "RMA" > "Emissão de nota fiscal" as the clerk does it: the waiting list, F4 on packing list
 /// `k` runs the note's steps: step 2 as `c` says, the remark lines as offered, the issue with
 /// its postings (`impressa`: a paper note, printed and its print confirmed). `numero` gets the
-/// note number the issue step shows.
-inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString &numero, bool impressa = false)
+/// note number the issue step shows. `totais`: the note's totals the clerk types first in step
+/// 1's panel (F5), each by its column ("TOTFRT") with its text, each box left by Enter.
+inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString &numero, bool impressa = false,
+                      const QList<std::pair<QString, QString>> &totais = {})
 {
     QPointer<TfmManLro> lista = new TfmManLro;
     lista->show();
@@ -268,11 +291,26 @@ inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString
     tecla(lista, Qt::Key_F4);
     TfmManRo2 *p1 = TfmManLro::passoAberto();
     QVERIFY(p1);
+    if (!totais.isEmpty()) {
+        tecla(p1->grNf2, Qt::Key_F5);
+        for (const auto &[coluna, texto] : totais) {
+            QWidget *caixa = nullptr;
+            for (QWidget *w : p1->EdTotais)
+                if (FieldBinding *b = FieldBinding::of(w); b && b->fieldName().compare(coluna, Qt::CaseInsensitive) == 0)
+                    caixa = w;
+            QVERIFY2(caixa && caixa->isEnabled(), qPrintable(coluna));
+            caixa->setFocus();
+            digita(caixa, texto);
+            tecla(caixa, Qt::Key_Return);
+        }
+        p1->grNf2->setFocus();
+    }
     ModalRunner::enqueue([&](QDialog *d) {
         auto *p2 = qobject_cast<TfmManRo3 *>(d);
         QVERIFY(p2);
         const QList<std::pair<QWidget *, QString>> caixas{
-            {p2->EdCodCf1, c.cfop}, {p2->EdDesNat, c.natureza}, {p2->EdTotFrt, c.frete}, {p2->EdNomTra, c.transportadora}};
+            {p2->EdCodCf1, c.cfop},   {p2->EdDesNat, c.natureza}, {p2->EdTotFrt, c.frete},
+            {p2->EdTotSeg, c.seguro}, {p2->EdTotDes, c.outras},   {p2->EdNomTra, c.transportadora}};
         for (const auto &[caixa, texto] : caixas) {
             if (texto.isEmpty())
                 continue;
