@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QList>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QVariant>
 
@@ -42,6 +44,7 @@
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 #include "rma/RegistroRma.h"
+#include "sending/FaixaCorrecaoItem.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLnRMA_NFE.h"
 #include "Teclado.h"
@@ -392,6 +395,48 @@ inline void enviaPelaLista(int nro, const QString &natureza)
         vistas << m.texto();
     QVERIFY2(nota(nro, "ENVNFE").toString() == QLatin1String("Sim"),
              qPrintable(vistas.join(QStringLiteral(" | ")) + lista->memo_erro->toPlainText()));
+}
+
+/// The ICMS situations the send list's item strip may be given (registered codes only), and the
+/// products' unit.
+inline constexpr char kSituacoesIcms[] = R"sql(
+UPDATE OR INSERT INTO EstSt1 (CODST1, NOMST1) VALUES ('0', 'NACIONAL') MATCHING (CODST1);
+UPDATE OR INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('00', 'TRIBUTADA INTEGRALMENTE') MATCHING (CODST2);
+UPDATE OR INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('40', 'ISENTA') MATCHING (CODST2);
+UPDATE OR INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('41', 'NAO TRIBUTADA') MATCHING (CODST2);
+UPDATE OR INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('50', 'SUSPENSAO') MATCHING (CODST2);
+UPDATE OR INSERT INTO EstUnd (CODUND, NOMUND) VALUES ('PC', 'PECA') MATCHING (CODUND);
+)sql";
+
+/// "RMA" > "Envio da NF-e à SEFAZ" on company 2's note `nro`, its items corrected in the list's
+/// strip by keys (Space on the items): each item's ICMS situation typed over what it shows where
+/// `situacoes` gives one (an empty text or a missing one leaves it), every other box left by
+/// Enter; Esc closes the strip, and the list.
+inline void corrigeSituacoesNaLista(int nro, const QStringList &situacoes)
+{
+    auto lista = std::make_unique<TfmManLnRMA_NFE>(tipoEnvioRma(), nullptr);
+    lista->resize(1200, 700);
+    lista->show();
+    QApplication::processEvents();
+    QVERIFY(lista->FatPed->locate(QStringLiteral("NRONFS"), nro));
+    lista->grFatPe2->setFocus();
+    tecla(lista->grFatPe2, Qt::Key_Space);
+    FaixaCorrecaoItem *s = lista->pnalterar;
+    QVERIFY(s && s->itemAtual() == 1);
+    for (int n = 1; s->itemAtual() == n; ++n) {
+        const QString cst = situacoes.value(n - 1);
+        for (QLineEdit *caixa : {s->EdCodCfo, s->EdClsIpi, s->EdCodSt1, s->EdCodSt2, s->EdCodUnd, s->Eddespe2, s->Edobspe2}) {
+            if (caixa == s->EdCodSt2 && !cst.isEmpty()) {
+                caixa->selectAll();
+                QTest::keyClicks(caixa, cst);
+            }
+            QTest::keyClick(caixa, Qt::Key_Return);
+        }
+        QVERIFY2(s->itemAtual() != n, qPrintable(QStringLiteral("item %1: ").arg(n) + Respostas::ultima().texto()));
+    }
+    if (s->isVisible())
+        QTest::keyClick(s->EdCodCfo, Qt::Key_Escape);
+    QVERIFY(!s->isVisible());
 }
 
 /// Company 2 issuing paper notes instead: its RMA notes keep no NF-e mark.

@@ -87,10 +87,11 @@ private slots:
         LimpaGlobais();
         qunsetenv(nfe::kVariavelResultado);
         // Company 2 issues NF-e from São Paulo (kEnvio, with the stock of kEstoqueEnvio and the
-        // product "9"), supplier 2 is in Minas Gerais (kOutroEstado).
+        // product "9"), supplier 2 is in Minas Gerais (kOutroEstado); the ICMS situations the
+        // send list's strip takes (kSituacoesIcms).
         m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(kEnvio)
                                                          + QString::fromUtf8(kEstoqueEnvio) + QString::fromUtf8(kProdutoNove)
-                                                         + QString::fromUtf8(kOutroEstado));
+                                                         + QString::fromUtf8(kOutroEstado) + QString::fromUtf8(kSituacoesIcms));
         m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
         ContextoLogin &c = ContextoAtual();
         c.codEmp = 2;
@@ -140,6 +141,7 @@ void TestRoadsRma::estrada_data()
     QTest::addColumn<QString>("idDest");
     QTest::addColumn<QStringList>("totais"); ///< "tag=value" of the note's totals in the NF-e
     QTest::addColumn<QString>("estoque");    ///< "QTDRMA/QTDQTE" of item 00003 after the issue; empty: not looked at
+    QTest::addColumn<QStringList>("situacoes"); ///< the items' ICMS situations typed in the send list's strip
 
     const auto passo = [](const QString &frete, const QString &seguro, const QString &outras) {
         PassoCabecalho p{QStringLiteral("TRANSPORTES DO CLERK"), QStringLiteral("5949"),
@@ -153,7 +155,7 @@ void TestRoadsRma::estrada_data()
         << "1" << "5.949"
         << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "3", "", "10"}}
         << QStringList{} << passo("", "", "") << "5949" << "1"
-        << QStringList{"vProd=34.00", "vIPI=2.15", "vFrete=0.00", "vSeg=0.00", "vOutro=0.00", "vNF=36.15"} << "";
+        << QStringList{"vProd=34.00", "vIPI=2.15", "vFrete=0.00", "vSeg=0.00", "vOutro=0.00", "vNF=36.15"} << "" << QStringList{};
     // Three items (12,50, 3,00 and 40,00, IPI 0,63, 0,15 and 2,00); the freight, insurance and
     // other expenses typed in the second step go over them.
     QTest::newRow("frete, seguro e outras despesas")
@@ -161,34 +163,47 @@ void TestRoadsRma::estrada_data()
         << QList<ItemDigitado>{{"7", "010", "0001", "00001", "1"}, {"7", "010", "0001", "00003", "1"},
                                {"7", "010", "0001", "90001", "1"}}
         << QStringList{} << passo("10,00", "5,00", "1,00") << "5949" << "1"
-        << QStringList{"vProd=55.50", "vIPI=2.78", "vFrete=10.00", "vSeg=5.00", "vOutro=1.00", "vNF=74.28"} << "";
+        << QStringList{"vProd=55.50", "vIPI=2.78", "vFrete=10.00", "vSeg=5.00", "vOutro=1.00", "vNF=74.28"} << "" << QStringList{};
     // 1,5 x 12,50 = 18,75 (IPI 0,94) and 2,333 x 3,3333 = 7,78 (IPI 0,39).
     QTest::newRow("quantidades com decimais")
         << "1" << "5.949"
         << QList<ItemDigitado>{{"7", "010", "0001", "00001", "1,5"}, {"7", "010", "0001", "00003", "2,333", "3,3333"}}
         << QStringList{} << passo("", "", "0,50") << "5949" << "1"
-        << QStringList{"vProd=26.53", "vIPI=1.33", "vOutro=0.50", "vNF=28.36"} << "";
+        << QStringList{"vProd=26.53", "vIPI=1.33", "vOutro=0.50", "vNF=28.36"} << "" << QStringList{};
     // To Minas Gerais: profile "6.949", the state's one rate of ICMS (4%); 2 x 12,50 (IPI 1,25, ICMS 1,00).
     QTest::newRow("fornecedor em outro estado")
         << "2" << "6.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}} << QStringList{} << passo("4,00", "1,50", "2,50")
         << "6949" << "2"
         << QStringList{"vProd=25.00", "vIPI=1.25", "vBC=25.00", "vICMS=1.00", "vFrete=4.00", "vSeg=1.50",
                        "vOutro=2.50", "vNF=34.25"}
-        << "";
+        << "" << QStringList{};
     // 6 x 3,00 of item 00003, whose stock holds 4 in RMA and 5 ordinary: the 4 first, then 2.
     QTest::newRow("estoque em RMA")
         << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00003", "6"}} << QStringList{} << passo("3,00", "", "")
-        << "5949" << "1" << QStringList{"vProd=18.00", "vIPI=0.90", "vFrete=3.00", "vNF=21.90"} << "0.0000/3.0000";
+        << "5949" << "1" << QStringList{"vProd=18.00", "vIPI=0.90", "vFrete=3.00", "vNF=21.90"} << "0.0000/3.0000" << QStringList{};
     // The freight and other expenses typed in the first step's totals (F5) instead.
     QTest::newRow("frete e outras despesas nos totais")
         << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "1"}}
         << QStringList{"TOTFRT=6,00", "TOTDES=1,50"} << passo("", "", "") << "5949" << "1"
-        << QStringList{"vProd=28.00", "vIPI=1.40", "vFrete=6.00", "vOutro=1.50", "vNF=36.90"} << "";
+        << QStringList{"vProd=28.00", "vIPI=1.40", "vFrete=6.00", "vOutro=1.50", "vNF=36.90"} << "" << QStringList{};
     // The insurance in the totals, the freight in the second step.
     QTest::newRow("seguro nos totais, frete no segundo passo")
         << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}} << QStringList{"TOTSEG=2,00"}
         << passo("3,00", "", "") << "5949" << "1"
-        << QStringList{"vProd=25.00", "vIPI=1.25", "vFrete=3.00", "vSeg=2.00", "vNF=31.25"} << "";
+        << QStringList{"vProd=25.00", "vIPI=1.25", "vFrete=3.00", "vSeg=2.00", "vNF=31.25"} << "" << QStringList{};
+    // The first item exempt (40) in the send list's strip: of the ICMS only the second's, 3,00 at
+    // 18% (the situation changed, the exempt item's ICMS stayed in the note's totals, which the
+    // authority refuses).
+    QTest::newRow("item isento na lista")
+        << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "1"}}
+        << QStringList{} << passo("", "", "") << "5949" << "1"
+        << QStringList{"vProd=28.00", "vBC=3.00", "vICMS=0.54", "vNF=29.40"} << "" << QStringList{"40"};
+    // To another state, neither item taxed: not taxed (41) and suspended (50).
+    QTest::newRow("itens sem ICMS na lista, outro estado")
+        << "2" << "6.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "1"}}
+        << QStringList{} << passo("2,00", "", "") << "6949" << "2"
+        << QStringList{"vProd=28.00", "vBC=0.00", "vICMS=0.00", "vFrete=2.00", "vNF=31.40"} << ""
+        << QStringList{"41", "50"};
 }
 
 // From the packing-list list's F4 to the authorised XML: the XML validates and is signed, every
@@ -205,6 +220,7 @@ void TestRoadsRma::estrada()
     QFETCH(QString, idDest);
     QFETCH(QStringList, totais);
     QFETCH(QString, estoque);
+    QFETCH(QStringList, situacoes);
     ModalRunner::setStrict(true);
 
     // "RMA" > "Emissão de romaneio": F4, the packing list typed and confirmed for its note.
@@ -229,7 +245,12 @@ void TestRoadsRma::estrada()
         QCOMPARE(Database::scalar("select QtdRma || '/' || QtdQte from EstQte where CodEmp = 2 and CodPro = '00003'").toString(),
                  estoque);
 
-    // "RMA" > "Envio da NF-e à SEFAZ": sent, authorised.
+    // "RMA" > "Envio da NF-e à SEFAZ": the items' situations corrected in its strip; sent, authorised.
+    if (!situacoes.isEmpty()) {
+        corrigeSituacoesNaLista(1, situacoes);
+        if (QTest::currentTestFailed())
+            return;
+    }
     enviaPelaLista(1, passo.natureza);
     if (QTest::currentTestFailed())
         return;
@@ -249,6 +270,9 @@ void TestRoadsRma::estrada()
     QCOMPARE(dets.size(), itens.size());
     for (const QString &d : dets)
         QVERIFY2(d.contains("<CFOP>" + cfop + "</CFOP>"), qPrintable(d));
+    for (qsizetype n = 0; n < situacoes.size(); ++n)
+        QVERIFY2(QString(dets.at(n)).remove(QLatin1Char('\n')).contains("<ICMS40><orig>0</orig><CST>" + situacoes.at(n) + "</CST>"),
+                 qPrintable(dets.at(n)));
 
     // Each total is the sum of its items ...
     const struct
