@@ -209,6 +209,33 @@ inline QString digitaNovoRomaneio(TfmManRom &lista, const QString &fornecedor, c
     return {};
 }
 
+/// The packing list's totals corrected in the editor, on its items (digitaNovoRomaneio): F5 opens
+/// them, each given by its column ("TOTFRT") typed with its text and left by Enter, then the
+/// items again. What went otherwise is returned (empty when nothing did).
+inline QString digitaTotaisNoEditor(const QList<std::pair<QString, QString>> &totais)
+{
+    QPointer<TfmManRo1> ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
+    if (!ed)
+        return QStringLiteral("o editor do romaneio não está aberto");
+    tecla(ed->grNf2, Qt::Key_F5);
+    for (const auto &[coluna, texto] : totais) {
+        QWidget *caixa = nullptr;
+        for (QWidget *w : ed->edTotais)
+            if (FieldBinding *b = FieldBinding::of(w); b && b->fieldName().compare(coluna, Qt::CaseInsensitive) == 0)
+                caixa = w;
+        if (!caixa || !caixa->isEnabled())
+            return QStringLiteral("o total %1 não está aberto").arg(coluna);
+        caixa->setFocus();
+        digita(caixa, texto);
+        tecla(caixa, Qt::Key_Return);
+    }
+    ed->grNf2->setFocus();
+    QApplication::processEvents();
+    if (ed->edTotais.first()->isVisible())
+        return QStringLiteral("os totais não foram gravados: ") + Respostas::ultima().texto();
+    return {};
+}
+
 /// F12 on the items of the packing list the editor holds, "Confirmar Documento Fiscal ?"
 /// answered "Sim": it waits for its note, and the editor offers the next packing list. What went
 /// otherwise is returned (empty when nothing did).

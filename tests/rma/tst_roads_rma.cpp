@@ -135,6 +135,7 @@ void TestRoadsRma::estrada_data()
     QTest::addColumn<QString>("fornecedor");
     QTest::addColumn<QString>("perfil");
     QTest::addColumn<QList<ItemDigitado>>("itens");
+    QTest::addColumn<QStringList>("editor");  ///< "COLUMN=text" typed in the packing list's totals (F5)
     QTest::addColumn<QStringList>("f5");      ///< "COLUMN=text" typed in step 1's totals (F5)
     QTest::addColumn<PassoCabecalho>("passo");
     QTest::addColumn<QString>("cfop");   ///< every item's CFOP in the NF-e
@@ -154,7 +155,7 @@ void TestRoadsRma::estrada_data()
     QTest::newRow("itens de IPI diferentes")
         << "1" << "5.949"
         << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "3", "", "10"}}
-        << QStringList{} << passo("", "", "") << "5949" << "1"
+        << QStringList{} << QStringList{} << passo("", "", "") << "5949" << "1"
         << QStringList{"vProd=34.00", "vIPI=2.15", "vFrete=0.00", "vSeg=0.00", "vOutro=0.00", "vNF=36.15"} << "" << QStringList{};
     // Three items (12,50, 3,00 and 40,00, IPI 0,63, 0,15 and 2,00); the freight, insurance and
     // other expenses typed in the second step go over them.
@@ -162,33 +163,33 @@ void TestRoadsRma::estrada_data()
         << "1" << "5.949"
         << QList<ItemDigitado>{{"7", "010", "0001", "00001", "1"}, {"7", "010", "0001", "00003", "1"},
                                {"7", "010", "0001", "90001", "1"}}
-        << QStringList{} << passo("10,00", "5,00", "1,00") << "5949" << "1"
+        << QStringList{} << QStringList{} << passo("10,00", "5,00", "1,00") << "5949" << "1"
         << QStringList{"vProd=55.50", "vIPI=2.78", "vFrete=10.00", "vSeg=5.00", "vOutro=1.00", "vNF=74.28"} << "" << QStringList{};
     // 1,5 x 12,50 = 18,75 (IPI 0,94) and 2,333 x 3,3333 = 7,78 (IPI 0,39).
     QTest::newRow("quantidades com decimais")
         << "1" << "5.949"
         << QList<ItemDigitado>{{"7", "010", "0001", "00001", "1,5"}, {"7", "010", "0001", "00003", "2,333", "3,3333"}}
-        << QStringList{} << passo("", "", "0,50") << "5949" << "1"
+        << QStringList{} << QStringList{} << passo("", "", "0,50") << "5949" << "1"
         << QStringList{"vProd=26.53", "vIPI=1.33", "vOutro=0.50", "vNF=28.36"} << "" << QStringList{};
     // To Minas Gerais: profile "6.949", the state's one rate of ICMS (4%); 2 x 12,50 (IPI 1,25, ICMS 1,00).
     QTest::newRow("fornecedor em outro estado")
-        << "2" << "6.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}} << QStringList{} << passo("4,00", "1,50", "2,50")
+        << "2" << "6.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}} << QStringList{} << QStringList{} << passo("4,00", "1,50", "2,50")
         << "6949" << "2"
         << QStringList{"vProd=25.00", "vIPI=1.25", "vBC=25.00", "vICMS=1.00", "vFrete=4.00", "vSeg=1.50",
                        "vOutro=2.50", "vNF=34.25"}
         << "" << QStringList{};
     // 6 x 3,00 of item 00003, whose stock holds 4 in RMA and 5 ordinary: the 4 first, then 2.
     QTest::newRow("estoque em RMA")
-        << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00003", "6"}} << QStringList{} << passo("3,00", "", "")
+        << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00003", "6"}} << QStringList{} << QStringList{} << passo("3,00", "", "")
         << "5949" << "1" << QStringList{"vProd=18.00", "vIPI=0.90", "vFrete=3.00", "vNF=21.90"} << "0.0000/3.0000" << QStringList{};
     // The freight and other expenses typed in the first step's totals (F5) instead.
     QTest::newRow("frete e outras despesas nos totais")
         << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "1"}}
-        << QStringList{"TOTFRT=6,00", "TOTDES=1,50"} << passo("", "", "") << "5949" << "1"
+        << QStringList{} << QStringList{"TOTFRT=6,00", "TOTDES=1,50"} << passo("", "", "") << "5949" << "1"
         << QStringList{"vProd=28.00", "vIPI=1.40", "vFrete=6.00", "vOutro=1.50", "vNF=36.90"} << "" << QStringList{};
     // The insurance in the totals, the freight in the second step.
     QTest::newRow("seguro nos totais, frete no segundo passo")
-        << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}} << QStringList{"TOTSEG=2,00"}
+        << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}} << QStringList{} << QStringList{"TOTSEG=2,00"}
         << passo("3,00", "", "") << "5949" << "1"
         << QStringList{"vProd=25.00", "vIPI=1.25", "vFrete=3.00", "vSeg=2.00", "vNF=31.25"} << "" << QStringList{};
     // The first item exempt (40) in the send list's strip: of the ICMS only the second's, 3,00 at
@@ -196,14 +197,21 @@ void TestRoadsRma::estrada_data()
     // authority refuses).
     QTest::newRow("item isento na lista")
         << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "1"}}
-        << QStringList{} << passo("", "", "") << "5949" << "1"
+        << QStringList{} << QStringList{} << passo("", "", "") << "5949" << "1"
         << QStringList{"vProd=28.00", "vBC=3.00", "vICMS=0.54", "vNF=29.40"} << "" << QStringList{"40"};
     // To another state, neither item taxed: not taxed (41) and suspended (50).
     QTest::newRow("itens sem ICMS na lista, outro estado")
         << "2" << "6.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "1"}}
-        << QStringList{} << passo("2,00", "", "") << "6949" << "2"
+        << QStringList{} << QStringList{} << passo("2,00", "", "") << "6949" << "2"
         << QStringList{"vProd=28.00", "vBC=0.00", "vICMS=0.00", "vFrete=2.00", "vNF=31.40"} << ""
         << QStringList{"41", "50"};
+    // The freight and insurance typed in the packing list's own totals (F5 in its editor), the
+    // other expenses in the note's second step.
+    QTest::newRow("frete e seguro nos totais do romaneio")
+        << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "1"}}
+        << QStringList{"TOTFRT=4,00", "TOTSEG=0,70"} << QStringList{} << passo("", "", "1,30") << "5949" << "1"
+        << QStringList{"vProd=28.00", "vIPI=1.40", "vFrete=4.00", "vSeg=0.70", "vOutro=1.30", "vNF=35.40"} << ""
+        << QStringList{};
 }
 
 // From the packing-list list's F4 to the authorised XML: the XML validates and is signed, every
@@ -214,6 +222,7 @@ void TestRoadsRma::estrada()
     QFETCH(QString, fornecedor);
     QFETCH(QString, perfil);
     QFETCH(QList<ItemDigitado>, itens);
+    QFETCH(QStringList, editor);
     QFETCH(QStringList, f5);
     QFETCH(PassoCabecalho, passo);
     QFETCH(QString, cfop);
@@ -223,20 +232,30 @@ void TestRoadsRma::estrada()
     QFETCH(QStringList, situacoes);
     ModalRunner::setStrict(true);
 
-    // "RMA" > "Emissão de romaneio": F4, the packing list typed and confirmed for its note.
+    // "RMA" > "Emissão de romaneio": F4, the packing list typed (its totals corrected where the row
+    // says) and confirmed for its note.
     QPointer<TfmManRom> romaneios = abreRomaneios();
     Romaneio::Chave k;
-    digitaRomaneio(*romaneios, fornecedor, perfil, itens, k);
+    const auto pares = [](const QStringList &l) {
+        QList<std::pair<QString, QString>> p;
+        for (const QString &t : l)
+            p.append({t.section(QLatin1Char('='), 0, 0), t.section(QLatin1Char('='), 1)});
+        return p;
+    };
+    QString digitado = digitaNovoRomaneio(*romaneios, fornecedor, perfil, itens, k);
+    if (digitado.isEmpty() && !editor.isEmpty())
+        digitado = digitaTotaisNoEditor(pares(editor));
+    if (digitado.isEmpty())
+        digitado = confirmaParaNota(k);
+    QVERIFY2(digitado.isEmpty(), qPrintable(digitado));
+    fechaEditor();
     delete romaneios.data();
     if (QTest::currentTestFailed())
         return;
 
     // "RMA" > "Emissão de nota fiscal": F4 on it, the note's steps.
-    QList<std::pair<QString, QString>> totaisF5;
-    for (const QString &t : std::as_const(f5))
-        totaisF5.append({t.section(QLatin1Char('='), 0, 0), t.section(QLatin1Char('='), 1)});
     QString numero;
-    emiteNota(k, passo, numero, false, totaisF5);
+    emiteNota(k, passo, numero, false, pares(f5));
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(numero, QString("1"));
