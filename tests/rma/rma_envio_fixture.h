@@ -139,6 +139,9 @@ struct PassoCabecalho
     QString natureza = QStringLiteral("RETORNO PARA CONSERTO");
     QString frete;
     QString seguro = {}, outras = {};
+    /// A freight typed first and saved by F12, the third step left by Esc back to this one,
+    /// before the rest is typed; empty: none.
+    QString freteAntes = {};
 };
 
 /// "RMA" > "Emissão de romaneio" as a clerk of group 2 (the lists' rights) opens it: the
@@ -338,15 +341,27 @@ inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString
     ModalRunner::enqueue([&](QDialog *d) {
         auto *p2 = qobject_cast<TfmManRo3 *>(d);
         QVERIFY(p2);
-        const QList<std::pair<QWidget *, QString>> caixas{
-            {p2->EdCodCf1, c.cfop},   {p2->EdDesNat, c.natureza}, {p2->EdTotFrt, c.frete},
-            {p2->EdTotSeg, c.seguro}, {p2->EdTotDes, c.outras},   {p2->EdNomTra, c.transportadora}};
-        for (const auto &[caixa, texto] : caixas) {
-            if (texto.isEmpty())
-                continue;
-            caixa->setFocus();
-            digita(caixa, texto);
+        const auto digitaCaixas = [&](const QString &frete) {
+            const QList<std::pair<QWidget *, QString>> caixas{
+                {p2->EdCodCf1, c.cfop},   {p2->EdDesNat, c.natureza}, {p2->EdTotFrt, frete},
+                {p2->EdTotSeg, c.seguro}, {p2->EdTotDes, c.outras},   {p2->EdNomTra, c.transportadora}};
+            for (const auto &[caixa, texto] : caixas) {
+                if (texto.isEmpty())
+                    continue;
+                caixa->setFocus();
+                digita(caixa, texto);
+            }
+        };
+        if (!c.freteAntes.isEmpty()) {
+            digitaCaixas(c.freteAntes);
+            ModalRunner::enqueue([](QDialog *d3) {
+                QVERIFY(qobject_cast<TfmManRo4 *>(d3));
+                tecla(d3, Qt::Key_Escape);
+            });
+            tecla(p2, Qt::Key_F12);
+            QVERIFY(p2->isVisible());
         }
+        digitaCaixas(c.frete);
         ModalRunner::enqueue([&](QDialog *d3) {
             auto *p3 = qobject_cast<TfmManRo4 *>(d3);
             QVERIFY(p3);

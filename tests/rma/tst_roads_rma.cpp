@@ -212,6 +212,16 @@ void TestRoadsRma::estrada_data()
         << QStringList{"TOTFRT=4,00", "TOTSEG=0,70"} << QStringList{} << passo("", "", "1,30") << "5949" << "1"
         << QStringList{"vProd=28.00", "vIPI=1.40", "vFrete=4.00", "vSeg=0.70", "vOutro=1.30", "vNF=35.40"} << ""
         << QStringList{};
+    // A freight of 8,00 typed and the step left for the third, which the clerk leaves by Esc to
+    // type 3,00 over it.
+    {
+        PassoCabecalho p = passo("3,00", "", "");
+        p.freteAntes = QStringLiteral("8,00");
+        QTest::newRow("frete corrigido ao voltar ao segundo passo")
+            << "1" << "5.949" << QList<ItemDigitado>{{"7", "010", "0001", "00001", "2"}} << QStringList{} << QStringList{}
+            << p << "5949" << "1" << QStringList{"vProd=25.00", "vIPI=1.25", "vFrete=3.00", "vNF=29.25"} << ""
+            << QStringList{};
+    }
 }
 
 // From the packing-list list's F4 to the authorised XML: the XML validates and is signed, every
