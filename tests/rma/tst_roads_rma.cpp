@@ -1,11 +1,13 @@
 // The roads of the RMA note as a clerk drives them, by keys, one row per variant: "RMA" >
 // "Emissão de romaneio", F4, the packing list's header and items typed in its editor and
-// confirmed for its note; "Emissão de nota fiscal", F4 on it and the note's steps (the CFOP,
-// the nature, the freight, insurance and other expenses and the carrier typed in the second);
-// then "Envio da NF-e à SEFAZ", the completion dialog and the NF-e program's stand-in, up to the
-// authorised XML, which validates and whose every total is the sum of its items and of its
-// parts. No row the forms write is inserted here: the world holds only what comes before the
-// road (the company, the suppliers, the products and their stock, the profiles and rules).
+// confirmed for its note (its totals corrected by F5 where a row says); "Emissão de nota
+// fiscal", F4 on it and the note's steps (the totals of the first by F5, the CFOP, the nature, the
+// freight, insurance and other expenses and the carrier typed in the second); then "Envio da NF-e
+// à SEFAZ", the items' ICMS situations corrected in its strip where a row says, the completion
+// dialog and the NF-e program's stand-in, up to the authorised XML, which validates and whose
+// every total is the sum of its items and of its parts. No row the forms write is inserted here:
+// the world holds only what comes before the road (the company, the suppliers, the products and
+// their stock, the profiles and rules).
 
 #include <memory>
 
