@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QList>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QVariant>
 
@@ -29,6 +31,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/ModalRunner.h"
 #include "rma/Romaneio.h"
 #include "rma/TfmManIro.h"
@@ -41,6 +44,7 @@
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 #include "rma/RegistroRma.h"
+#include "sending/FaixaCorrecaoItem.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLnRMA_NFE.h"
 #include "Teclado.h"
@@ -70,6 +74,19 @@ INSERT INTO GerTra (CodTra, TipTra, NomTra, SeqTra, TipOut) VALUES ('FAT020501',
 INSERT INTO GerTra (CodTra, TipTra, NomTra, SeqTra, TipOut) VALUES ('FAT020502', 'FAT', 'Emissão de nota fiscal', 2, 'FAT');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020501', 'FAT', '8-Livre', 'N');
 INSERT INTO GerAce (CodGUs, CodTra, TipTra, TipAce, FlgTrg) VALUES (2, 'FAT020502', 'FAT', '8-Livre', 'N');
+)sql";
+
+/// The road typed in the editor to a supplier in another state: the ICMS rule of its profile
+/// names the situation; supplier 2 is in Belo Horizonte (MG), its profile "6.949" carries the
+/// same situations as "5.949".
+inline constexpr char kOutroEstado[] = R"sql(
+UPDATE EstIcm SET CODST2 = '00' WHERE CODICM = 'ICM12';
+INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (31, 'MG', 'MINAS GERAIS');
+INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3, 31, 'BELO HORIZONTE', '3106200');
+UPDATE FinFor SET CGCFOR = '17262213000194', INSFOR = '0623079040081', TENFOR = 'Av', ENDFOR = 'Amazonas',
+       NUMFOR = '500', BAIFOR = 'Centro', CIDFOR = 'Belo Horizonte', CEPFOR = '30180001',
+       EMAFOR = 'rma@mineiraaco.com.br', ID_FINPAI = 1058 WHERE CODFOR = 2;
+UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA = '6.949' AND TIPPFA = 'Saida';
 )sql";
 
 using teclado::ativa;
@@ -104,20 +121,27 @@ inline void completa(const QString &natureza = {})
     });
 }
 
-/// One item as the clerk types it in the packing-list editor: its four codes and quantity.
+/// One item as the clerk types it in the packing-list editor: its four codes and quantity, and
+/// its unit price, IPI and ICMS rates where given (an empty one is left as the editor offers it).
 struct ItemDigitado
 {
     QString clp, gru, sub, pro, qtd;
+    QString vlu = {}, ipi = {}, icm = {};
 };
 
-/// What the clerk types in the note wizard's second step (the CFOP as the clerk knows it, the
-/// database turns it to the supplier's state); an empty text is left as the step shows it.
+/// What the clerk types in the note wizard's second step: the CFOP as the clerk knows it (the
+/// database turns it to the supplier's state), the nature, the freight, insurance and other
+/// expenses, the carrier; an empty text is left as the step shows it.
 struct PassoCabecalho
 {
     QString transportadora;
     QString cfop = QStringLiteral("5949");
     QString natureza = QStringLiteral("RETORNO PARA CONSERTO");
     QString frete;
+    QString seguro = {}, outras = {};
+    /// A freight typed first and saved by F12, the third step left by Esc back to this one,
+    /// before the rest is typed; empty: none.
+    QString freteAntes = {};
 };
 
 /// "RMA" > "Emissão de romaneio" as a clerk of group 2 (the lists' rights) opens it: the
@@ -170,9 +194,12 @@ inline QString digitaNovoRomaneio(TfmManRom &lista, const QString &fornecedor, c
             digita(caixa, texto);
             enter(caixa);
         }
-        enter(ed->EdVluNf2);
-        enter(ed->EdIpiNf2);
-        enter(ed->EdIcmNf2);
+        for (const auto &[caixa, texto] : {std::pair<QWidget *, QString>{ed->EdVluNf2, i.vlu}, {ed->EdIpiNf2, i.ipi},
+                                           {ed->EdIcmNf2, i.icm}}) {
+            if (!texto.isEmpty())
+                digita(caixa, texto);
+            enter(caixa);
+        }
     }
     const QVariantMap p{{QStringLiteral("e"), k.codEmp}, {QStringLiteral("d"), k.dteNfs}, {QStringLiteral("s"), k.seqNfs}};
     const int gravados =
@@ -182,6 +209,33 @@ inline QString digitaNovoRomaneio(TfmManRom &lista, const QString &fornecedor, c
     tecla(QApplication::focusWidget(), Qt::Key_Escape); // the new empty item is dropped
     if (QApplication::focusWidget() != ed->grNf2)
         return QStringLiteral("o item vazio não foi largado pelo Esc");
+    return {};
+}
+
+/// The packing list's totals corrected in the editor, on its items (digitaNovoRomaneio): F5 opens
+/// them, each given by its column ("TOTFRT") typed with its text and left by Enter, then the
+/// items again. What went otherwise is returned (empty when nothing did).
+inline QString digitaTotaisNoEditor(const QList<std::pair<QString, QString>> &totais)
+{
+    QPointer<TfmManRo1> ed = qobject_cast<TfmManRo1 *>(TfmManRom::editorAberto());
+    if (!ed)
+        return QStringLiteral("o editor do romaneio não está aberto");
+    tecla(ed->grNf2, Qt::Key_F5);
+    for (const auto &[coluna, texto] : totais) {
+        QWidget *caixa = nullptr;
+        for (QWidget *w : ed->edTotais)
+            if (FieldBinding *b = FieldBinding::of(w); b && b->fieldName().compare(coluna, Qt::CaseInsensitive) == 0)
+                caixa = w;
+        if (!caixa || !caixa->isEnabled())
+            return QStringLiteral("o total %1 não está aberto").arg(coluna);
+        caixa->setFocus();
+        digita(caixa, texto);
+        tecla(caixa, Qt::Key_Return);
+    }
+    ed->grNf2->setFocus();
+    QApplication::processEvents();
+    if (ed->edTotais.first()->isVisible())
+        return QStringLiteral("os totais não foram gravados: ") + Respostas::ultima().texto();
     return {};
 }
 
@@ -257,8 +311,10 @@ inline void digitaRomaneio(TfmManRom &lista, const QString &fornecedor, const QS
 /// "RMA" > "Emissão de nota fiscal" as the clerk does it: the waiting list, F4 on packing list
 /// `k` runs the note's steps: step 2 as `c` says, the remark lines as offered, the issue with
 /// its postings (`impressa`: a paper note, printed and its print confirmed). `numero` gets the
-/// note number the issue step shows.
-inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString &numero, bool impressa = false)
+/// note number the issue step shows. `totais`: the note's totals the clerk types first in step
+/// 1's panel (F5), each by its column ("TOTFRT") with its text, each box left by Enter.
+inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString &numero, bool impressa = false,
+                      const QList<std::pair<QString, QString>> &totais = {})
 {
     QPointer<TfmManLro> lista = new TfmManLro;
     lista->show();
@@ -268,17 +324,44 @@ inline void emiteNota(const Romaneio::Chave &k, const PassoCabecalho &c, QString
     tecla(lista, Qt::Key_F4);
     TfmManRo2 *p1 = TfmManLro::passoAberto();
     QVERIFY(p1);
+    if (!totais.isEmpty()) {
+        tecla(p1->grNf2, Qt::Key_F5);
+        for (const auto &[coluna, texto] : totais) {
+            QWidget *caixa = nullptr;
+            for (QWidget *w : p1->EdTotais)
+                if (FieldBinding *b = FieldBinding::of(w); b && b->fieldName().compare(coluna, Qt::CaseInsensitive) == 0)
+                    caixa = w;
+            QVERIFY2(caixa && caixa->isEnabled(), qPrintable(coluna));
+            caixa->setFocus();
+            digita(caixa, texto);
+            tecla(caixa, Qt::Key_Return);
+        }
+        p1->grNf2->setFocus();
+    }
     ModalRunner::enqueue([&](QDialog *d) {
         auto *p2 = qobject_cast<TfmManRo3 *>(d);
         QVERIFY(p2);
-        const QList<std::pair<QWidget *, QString>> caixas{
-            {p2->EdCodCf1, c.cfop}, {p2->EdDesNat, c.natureza}, {p2->EdTotFrt, c.frete}, {p2->EdNomTra, c.transportadora}};
-        for (const auto &[caixa, texto] : caixas) {
-            if (texto.isEmpty())
-                continue;
-            caixa->setFocus();
-            digita(caixa, texto);
+        const auto digitaCaixas = [&](const QString &frete) {
+            const QList<std::pair<QWidget *, QString>> caixas{
+                {p2->EdCodCf1, c.cfop},   {p2->EdDesNat, c.natureza}, {p2->EdTotFrt, frete},
+                {p2->EdTotSeg, c.seguro}, {p2->EdTotDes, c.outras},   {p2->EdNomTra, c.transportadora}};
+            for (const auto &[caixa, texto] : caixas) {
+                if (texto.isEmpty())
+                    continue;
+                caixa->setFocus();
+                digita(caixa, texto);
+            }
+        };
+        if (!c.freteAntes.isEmpty()) {
+            digitaCaixas(c.freteAntes);
+            ModalRunner::enqueue([](QDialog *d3) {
+                QVERIFY(qobject_cast<TfmManRo4 *>(d3));
+                tecla(d3, Qt::Key_Escape);
+            });
+            tecla(p2, Qt::Key_F12);
+            QVERIFY(p2->isVisible());
         }
+        digitaCaixas(c.frete);
         ModalRunner::enqueue([&](QDialog *d3) {
             auto *p3 = qobject_cast<TfmManRo4 *>(d3);
             QVERIFY(p3);
@@ -354,6 +437,48 @@ inline void enviaPelaLista(int nro, const QString &natureza)
         vistas << m.texto();
     QVERIFY2(nota(nro, "ENVNFE").toString() == QLatin1String("Sim"),
              qPrintable(vistas.join(QStringLiteral(" | ")) + lista->memo_erro->toPlainText()));
+}
+
+/// The ICMS situations the send list's item strip may be given (registered codes only), and the
+/// products' unit.
+inline constexpr char kSituacoesIcms[] = R"sql(
+UPDATE OR INSERT INTO EstSt1 (CODST1, NOMST1) VALUES ('0', 'NACIONAL') MATCHING (CODST1);
+UPDATE OR INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('00', 'TRIBUTADA INTEGRALMENTE') MATCHING (CODST2);
+UPDATE OR INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('40', 'ISENTA') MATCHING (CODST2);
+UPDATE OR INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('41', 'NAO TRIBUTADA') MATCHING (CODST2);
+UPDATE OR INSERT INTO EstSt2 (CODST2, NOMST2) VALUES ('50', 'SUSPENSAO') MATCHING (CODST2);
+UPDATE OR INSERT INTO EstUnd (CODUND, NOMUND) VALUES ('PC', 'PECA') MATCHING (CODUND);
+)sql";
+
+/// "RMA" > "Envio da NF-e à SEFAZ" on company 2's note `nro`, its items corrected in the list's
+/// strip by keys (Space on the items): each item's ICMS situation typed over what it shows where
+/// `situacoes` gives one (an empty text or a missing one leaves it), every other box left by
+/// Enter; Esc closes the strip, and the list.
+inline void corrigeSituacoesNaLista(int nro, const QStringList &situacoes)
+{
+    auto lista = std::make_unique<TfmManLnRMA_NFE>(tipoEnvioRma(), nullptr);
+    lista->resize(1200, 700);
+    lista->show();
+    QApplication::processEvents();
+    QVERIFY(lista->FatPed->locate(QStringLiteral("NRONFS"), nro));
+    lista->grFatPe2->setFocus();
+    tecla(lista->grFatPe2, Qt::Key_Space);
+    FaixaCorrecaoItem *s = lista->pnalterar;
+    QVERIFY(s && s->itemAtual() == 1);
+    for (int n = 1; s->itemAtual() == n; ++n) {
+        const QString cst = situacoes.value(n - 1);
+        for (QLineEdit *caixa : {s->EdCodCfo, s->EdClsIpi, s->EdCodSt1, s->EdCodSt2, s->EdCodUnd, s->Eddespe2, s->Edobspe2}) {
+            if (caixa == s->EdCodSt2 && !cst.isEmpty()) {
+                caixa->selectAll();
+                QTest::keyClicks(caixa, cst);
+            }
+            QTest::keyClick(caixa, Qt::Key_Return);
+        }
+        QVERIFY2(s->itemAtual() != n, qPrintable(QStringLiteral("item %1: ").arg(n) + Respostas::ultima().texto()));
+    }
+    if (s->isVisible())
+        QTest::keyClick(s->EdCodCfo, Qt::Key_Escape);
+    QVERIFY(!s->isVisible());
 }
 
 /// Company 2 issuing paper notes instead: its RMA notes keep no NF-e mark.

@@ -60,19 +60,6 @@ namespace {
 
 QString programa() { return QStringLiteral(QUARVEL_NFE_PROGRAMA); }
 
-/// The road typed in the editor to a supplier in another state: the ICMS rule of its profile
-/// names the situation; supplier 2 is in Belo Horizonte (MG), its profile "6.949" carries the
-/// same situations as "5.949".
-const char kOutroEstado[] = R"sql(
-UPDATE EstIcm SET CODST2 = '00' WHERE CODICM = 'ICM12';
-INSERT INTO FinUfe (ID_FINUFE, SIGUFE, NOMUFE) VALUES (31, 'MG', 'MINAS GERAIS');
-INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3, 31, 'BELO HORIZONTE', '3106200');
-UPDATE FinFor SET CGCFOR = '17262213000194', INSFOR = '0623079040081', TENFOR = 'Av', ENDFOR = 'Amazonas',
-       NUMFOR = '500', BAIFOR = 'Centro', CIDFOR = 'Belo Horizonte', CEPFOR = '30180001',
-       EMAFOR = 'rma@mineiraaco.com.br', ID_FINPAI = 1058 WHERE CODFOR = 2;
-UPDATE EstPfa SET ID_ESTSIP = 50, ID_ESTPIS = 1, ID_ESTCOF = 1 WHERE CODPFA = '6.949' AND TIPPFA = 'Saida';
-)sql";
-
 QByteArray leArquivo(const QString &caminho)
 {
     QFile f(caminho);
