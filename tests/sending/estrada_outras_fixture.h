@@ -429,4 +429,12 @@ inline double total(const QString &xml, const char *tag)
     return i < 0 || icms < 0 ? 0.0 : xml.mid(i + abre.size(), xml.indexOf(QLatin1Char('<'), i + 1) - i - abre.size()).toDouble();
 }
 
+/// What the NF-e's total must be, in cents: its products, IPI, import tax, substitution and
+/// charges, less the discount.
+inline qint64 somaDasPartes(const QString &xml)
+{
+    const auto t = [&xml](const char *tag) { return qRound64(total(xml, tag) * 100); };
+    return t("vProd") + t("vIPI") + t("vII") + t("vST") + t("vFrete") + t("vSeg") + t("vOutro") - t("vDesc");
+}
+
 } // namespace estradaOutras

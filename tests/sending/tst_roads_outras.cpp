@@ -70,6 +70,33 @@ using estradaOutras::enter;
 using estradaOutras::kChaveReferida;
 using estradaOutras::valor;
 
+namespace {
+
+/// A workbook row of the demo's product imported (column 1 the mark, the code, the quantity,
+/// the unit value in column 42), its declaration and addition, PIS and COFINS situations "50";
+/// the caller sets the taxes the row brings.
+QList<QVariant> linhaImportacao(double quantidade, double valorUnitario)
+{
+    QList<QVariant> r(42);
+    r[0] = QStringLiteral("x");
+    r[1] = QStringLiteral("004.0001.00001");
+    r[2] = quantidade;
+    r[19] = 1.0; // addition
+    r[20] = 1.0; // its sequence
+    r[21] = QStringLiteral("2687654321");
+    r[22] = QDate(2026, 12, 1);
+    r[23] = QDate(2026, 12, 5);
+    r[24] = QStringLiteral("SP");
+    r[25] = QStringLiteral("ACME-01");
+    r[26] = QStringLiteral("PORTO DE SANTOS");
+    r[38] = QStringLiteral("50");
+    r[39] = QStringLiteral("50");
+    r[41] = valorUnitario;
+    return r;
+}
+
+} // namespace
+
 class TestRoadsOutras : public QObject
 {
     Q_OBJECT
@@ -310,9 +337,7 @@ void TestRoadsOutras::estrada()
 
     // The note's total is its products, IPI, import tax and charges, less the discount.
     const auto total = [&texto](const char *tag) { return estradaOutras::total(texto, tag); };
-    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
-                        + total("vOutro") - total("vDesc");
-    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), estradaOutras::somaDasPartes(texto));
     if (exterior)
         QCOMPARE(total("vII"), 5.52);
 }
@@ -494,25 +519,11 @@ void TestRoadsOutras::planilhaComOutrasDespesas()
     QVERIFY(dir.isValid());
     LinhasPlanilha l{QList<QVariant>(42, QStringLiteral("titulo"))};
     for (const auto &[quantidade, valorUnit, outras] : {std::tuple{2.0, 5.52, 1.5}, std::tuple{1.0, 5.52, 0.75}}) {
-        QList<QVariant> r(42);
-        r[0] = QStringLiteral("x");
-        r[1] = QStringLiteral("004.0001.00001");
-        r[2] = quantidade;
+        QList<QVariant> r = linhaImportacao(quantidade, valorUnit);
         r[8] = 18.0;                    // ICMS rate
         r[16] = quantidade * valorUnit; // ICMS base
         r[18] = outras;                 // the item's other expenses
-        r[19] = 1.0;                    // addition
-        r[20] = 1.0;                    // its sequence
-        r[21] = QStringLiteral("2687654321");
-        r[22] = QDate(2026, 12, 1);
-        r[23] = QDate(2026, 12, 5);
-        r[24] = QStringLiteral("SP");
-        r[25] = QStringLiteral("ACME-01");
-        r[26] = QStringLiteral("PORTO DE SANTOS");
         r[37] = QStringLiteral("50");
-        r[38] = QStringLiteral("50");
-        r[39] = QStringLiteral("50");
-        r[41] = valorUnit;
         l << r;
     }
     estradaOutras::Nota nota;
@@ -534,9 +545,7 @@ void TestRoadsOutras::planilhaComOutrasDespesas()
     QVERIFY2(texto.contains(QLatin1String("<vOutro>1.50</vOutro>")) && texto.contains(QLatin1String("<vOutro>0.75</vOutro>")),
              qPrintable(texto.left(4000)));
     const auto total = [&texto](const char *tag) { return estradaOutras::total(texto, tag); };
-    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
-                        + total("vOutro") - total("vDesc");
-    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), estradaOutras::somaDasPartes(texto));
     QCOMPARE(estradaOutras::valor(emitida.numero, "TOTOUTDESP").toDouble(), 2.25);
 }
 
@@ -551,29 +560,15 @@ void TestRoadsOutras::planilhaComBases()
     LinhasPlanilha l{QList<QVariant>(42, QStringLiteral("titulo"))};
     // Goods of 11,04 and 5,52, their bases as the customs broker laid them out.
     for (const auto &[quantidade, bIcms, bIpi, bPis] : {std::tuple{2.0, 30.0, 12.0, 13.0}, std::tuple{1.0, 15.5, 6.2, 6.6}}) {
-        QList<QVariant> r(42);
-        r[0] = QStringLiteral("x");
-        r[1] = QStringLiteral("004.0001.00001");
-        r[2] = quantidade;
+        QList<QVariant> r = linhaImportacao(quantidade, 5.52);
         r[6] = bIpi;  // IPI base
         r[7] = 5.0;   // IPI rate
         r[8] = 18.0;  // ICMS rate
         r[13] = bPis; // PIS and COFINS bases
         r[16] = bIcms; // ICMS base
-        r[19] = 1.0;
-        r[20] = 1.0;
-        r[21] = QStringLiteral("2687654321");
-        r[22] = QDate(2026, 12, 1);
-        r[23] = QDate(2026, 12, 5);
-        r[24] = QStringLiteral("SP");
-        r[25] = QStringLiteral("ACME-01");
-        r[26] = QStringLiteral("PORTO DE SANTOS");
         r[32] = 2.1;  // PIS rate
         r[33] = 9.65; // COFINS rate
         r[37] = QStringLiteral("00");
-        r[38] = QStringLiteral("50");
-        r[39] = QStringLiteral("50");
-        r[41] = 5.52;
         l << r;
     }
     estradaOutras::Nota nota;
@@ -614,9 +609,7 @@ void TestRoadsOutras::planilhaComBases()
     for (const auto &[tag, doItem] : {std::pair{"vBC", "vBC"}, {"vICMS", "vICMS"}, {"vIPI", "vIPI"}, {"vPIS", "vPIS"},
                                       {"vCOFINS", "vCOFINS"}, {"vProd", "vProd"}})
         QCOMPARE(qRound64(total(tag) * 100), qRound64(estradaOutras::somaItens(texto, doItem) * 100));
-    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
-                        + total("vOutro") - total("vDesc");
-    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), estradaOutras::somaDasPartes(texto));
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
 }
 
@@ -653,9 +646,7 @@ void TestRoadsOutras::despesasFixadas()
     QVERIFY2(texto.contains(QStringLiteral("<%1>2.00</%1>").arg(tag)) && texto.contains(QStringLiteral("<%1>1.00</%1>").arg(tag)),
              qPrintable(texto.left(4000)));
     const auto total = [&texto](const char *t) { return estradaOutras::total(texto, t); };
-    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
-                        + total("vOutro") - total("vDesc");
-    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), estradaOutras::somaDasPartes(texto));
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGER").toDouble() * 100));
 }
 
@@ -779,9 +770,7 @@ void TestRoadsOutras::variantes()
     // in the country go with it.
     if (cliente != QLatin1String("404"))
         QVERIFY2(total("vST") > 0, qPrintable(texto.left(5000)));
-    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
-                        + total("vOutro") - total("vDesc");
-    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), estradaOutras::somaDasPartes(texto));
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
 }
 
@@ -998,9 +987,7 @@ void TestRoadsOutras::complementos()
     for (const QString &s : std::as_const(noXml))
         QVERIFY2(texto.contains(s), qPrintable(s + QLatin1Char('\n') + det.left(5000)));
     const auto total = [&texto](const char *t) { return estradaOutras::total(texto, t); };
-    const double soma = total("vProd") + total("vIPI") + total("vII") + total("vST") + total("vFrete") + total("vSeg")
-                        + total("vOutro") - total("vDesc");
-    QCOMPARE(qRound64(total("vNF") * 100), qRound64(soma * 100));
+    QCOMPARE(qRound64(total("vNF") * 100), estradaOutras::somaDasPartes(texto));
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
 }
 
