@@ -19,8 +19,8 @@
 --  - Freight, insurance and other expenses (TOTFRT, TOTSEG, TOTDES) are never negative; a change
 --    of any of them reaches the note's totals (TOTGER, and TOTGE1 unless the same statement
 --    writes the note's total, which the person then corrected by hand) in the same write, from
---    whichever step or dialog it was typed in: the paper note, the DANFE and the NF-e's total
---    read TOTGE1.
+--    whichever step or dialog it was typed in: the paper note reads TOTGE1, the NF-e's total
+--    TOTGER (the sum of its parts, as its items carry them).
 
 SET TERM ^ ;
 
