@@ -105,6 +105,28 @@ class TestRoadsOutras : public QObject
     std::unique_ptr<envio::PastasNFe> m_pastas;
     QPointer<TfmManGer> m_lista;
 
+    /// An import from abroad (pattern IMP3102, supplier 404) whose goods after the typed item
+    /// come from a workbook of `linhas` (a heading row and the data rows) by Ctrl+A, issued and
+    /// sent: `emitida` the note and its authorised XML, valid against the NF-e's schema.
+    void importaEEnvia(const LinhasPlanilha &linhas, estradaOutras::Emitida &emitida)
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        estradaOutras::Nota nota;
+        nota.padrao = QStringLiteral("IMP3102");
+        nota.cliente = QStringLiteral("404");
+        nota.entrada = true;
+        nota.natureza = QStringLiteral("IMPORTACAO DE MERCADORIA");
+        nota.planilha = dir.filePath(QStringLiteral("importacao.xlsx"));
+        nota.linhasPlanilha = int(linhas.size()) - 1;
+        QVERIFY(gravaPlanilha(nota.planilha, linhas));
+        estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+        if (QTest::currentTestFailed())
+            return;
+        const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -515,8 +537,6 @@ void TestRoadsOutras::freteSemParcelaNegativa()
 // send was refused).
 void TestRoadsOutras::planilhaComOutrasDespesas()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     LinhasPlanilha l{QList<QVariant>(42, QStringLiteral("titulo"))};
     for (const auto &[quantidade, valorUnit, outras] : {std::tuple{2.0, 5.52, 1.5}, std::tuple{1.0, 5.52, 0.75}}) {
         QList<QVariant> r = linhaImportacao(quantidade, valorUnit);
@@ -526,20 +546,10 @@ void TestRoadsOutras::planilhaComOutrasDespesas()
         r[37] = QStringLiteral("50");
         l << r;
     }
-    estradaOutras::Nota nota;
-    nota.padrao = QStringLiteral("IMP3102");
-    nota.cliente = QStringLiteral("404");
-    nota.entrada = true;
-    nota.natureza = QStringLiteral("IMPORTACAO DE MERCADORIA");
-    nota.planilha = dir.filePath(QStringLiteral("importacao.xlsx"));
-    nota.linhasPlanilha = 2;
-    QVERIFY(gravaPlanilha(nota.planilha, l));
     estradaOutras::Emitida emitida;
-    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    importaEEnvia(l, emitida);
     if (QTest::currentTestFailed())
         return;
-    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
-    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
     const QString texto = QString::fromUtf8(emitida.xml);
     QCOMPARE(estradaOutras::total(texto, "vOutro"), 2.25);
     QVERIFY2(texto.contains(QLatin1String("<vOutro>1.50</vOutro>")) && texto.contains(QLatin1String("<vOutro>0.75</vOutro>")),
@@ -555,8 +565,6 @@ void TestRoadsOutras::planilhaComOutrasDespesas()
 // value as the row was stored, the workbook's lost).
 void TestRoadsOutras::planilhaComBases()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     LinhasPlanilha l{QList<QVariant>(42, QStringLiteral("titulo"))};
     // Goods of 11,04 and 5,52, their bases as the customs broker laid them out.
     for (const auto &[quantidade, bIcms, bIpi, bPis] : {std::tuple{2.0, 30.0, 12.0, 13.0}, std::tuple{1.0, 15.5, 6.2, 6.6}}) {
@@ -571,20 +579,10 @@ void TestRoadsOutras::planilhaComBases()
         r[37] = QStringLiteral("00");
         l << r;
     }
-    estradaOutras::Nota nota;
-    nota.padrao = QStringLiteral("IMP3102");
-    nota.cliente = QStringLiteral("404");
-    nota.entrada = true;
-    nota.natureza = QStringLiteral("IMPORTACAO DE MERCADORIA");
-    nota.planilha = dir.filePath(QStringLiteral("importacao.xlsx"));
-    nota.linhasPlanilha = 2;
-    QVERIFY(gravaPlanilha(nota.planilha, l));
     estradaOutras::Emitida emitida;
-    estradaOutras::emiteEEnvia(m_lista, *m_pastas, nota, emitida);
+    importaEEnvia(l, emitida);
     if (QTest::currentTestFailed())
         return;
-    const QString falhas = esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).join('\n');
-    QVERIFY2(falhas.isEmpty(), qPrintable(falhas));
     const QString texto = QString::fromUtf8(emitida.xml);
     // The rows after the item typed on the header's road (the fixture's first, 10 x 5,52): ICMS,
     // IPI, PIS and COFINS of each, in the NF-e's order.
