@@ -275,14 +275,38 @@ inline void emite(TfmManNot *ed, Vista &v, const Digitado &dig = {})
 }
 
 /// Release `numRes` issued from the NF-e list by keys; the editor closed after it.
+/// What the header step of the demo's release `numRes` asks and the clerk answers: 2001 the
+/// carrier's and the delivery city; 2002 (a final consumer, no carrier) the delivery city; 2003
+/// (Rio de Janeiro) the carrier of São Paulo by its code, its state typed (the order's carrier is
+/// of a state the NF-e's tables do not have), the delivery city of Rio de Janeiro.
+inline Digitado digitadoDaLiberacao(int numRes)
+{
+    Digitado dig;
+    const Pergunta entregaSP{QStringLiteral("Código do municipio de entrega não informado."),
+                             QStringLiteral("EdId_FinCie"), QStringLiteral("1"),
+                             QStringLiteral("SAO PAULO IBGE: 3550308")};
+    if (numRes == 2002) {
+        dig.perguntas = {entregaSP};
+    } else if (numRes == 2003) {
+        dig.transportadora = QStringLiteral("1");
+        dig.perguntas.prepend({QStringLiteral("Campo de preenchimento obrigatório não informado."),
+                               QStringLiteral("EdUfeTra"), QStringLiteral("SP"), QString()});
+        dig.perguntas.last() = {entregaSP.mensagem, entregaSP.caixa, QStringLiteral("6"),
+                                QStringLiteral("RIO DE JANEIRO IBGE: 3304557")};
+    }
+    return dig;
+}
+
+/// The demo's release `numRes` of company 40 issued from the NF-e list by keys (2002 with the
+/// final consumer's indicator), as `digitadoDaLiberacao` answers its header step.
 inline bool emiteDaLista(int numRes)
 {
     std::unique_ptr<TfmManLno> lista;
-    TfmManNot *ed = abreEditor(lista, numRes);
+    TfmManNot *ed = abreEditor(lista, numRes, numRes == 2002 ? 1 : 0);
     if (!ed)
         return false;
     Vista v;
-    emite(ed, v);
+    emite(ed, v, digitadoDaLiberacao(numRes));
     for (int i = 0; i < 100 && EditorAberto(); ++i)
         QTest::qWait(50);
     return !EditorAberto();

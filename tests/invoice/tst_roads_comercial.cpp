@@ -351,24 +351,8 @@ void TestRoadsComercial::estrada()
             return;
         QCOMPARE(qRound64(campo(numRes, "DSCNOT").toDouble() * 100), nfeComercial::centavos(desconto));
     }
-    Digitado dig;
+    Digitado dig = nfeComercial::digitadoDaLiberacao(numRes);
     dig.prazos = prazos;
-    const Pergunta entregaSP{QStringLiteral("Código do municipio de entrega não informado."),
-                             QStringLiteral("EdId_FinCie"), QStringLiteral("1"),
-                             QStringLiteral("SAO PAULO IBGE: 3550308")};
-    if (numRes == 2002) {
-        // No carrier: only the delivery city is asked.
-        dig.perguntas = {entregaSP};
-    } else if (numRes == 2003) {
-        // The order's carrier is of a state the NF-e's tables do not have: the clerk takes
-        // the one of São Paulo by its code and passes through its state for the state's code;
-        // the goods are delivered in Rio de Janeiro.
-        dig.transportadora = QStringLiteral("1");
-        dig.perguntas.prepend({QStringLiteral("Campo de preenchimento obrigatório não informado."),
-                               QStringLiteral("EdUfeTra"), QStringLiteral("SP"), QString()});
-        dig.perguntas.last() = {entregaSP.mensagem, entregaSP.caixa, QStringLiteral("6"),
-                                QStringLiteral("RIO DE JANEIRO IBGE: 3304557")};
-    }
     nfeComercial::Vista v;
     nfeComercial::emite(ed, v, dig);
     if (QTest::currentTestFailed())

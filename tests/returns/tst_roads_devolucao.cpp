@@ -27,6 +27,7 @@
 #include "TestDatabase.h"
 #include "entrada_fixture.h"
 #include "estrada_devolucao_fixture.h"
+#include "../invoice/nfe_comercial_fixture.h"
 #include "../sending/estrada_outras_fixture.h"
 #include "cancellation/RegistroCancelamento.h"
 #include "cancellation/TfmManLn3.h"
@@ -238,14 +239,17 @@ void TestRoadsDevolucao::variantesNFe_data()
         << "" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40", "1"}
         << QStringList{"TOTFRT=12,50", "TOTSEG=3,20", "TOTDES=4,30"} << "1202" << "1" << 2
         << QStringList{"vProd=143.33", "vFrete=12.50", "vSeg=3.20", "vOutro=4.30", "vNF=163.33"};
-    // Sales of the fixture: the screws sold to Rio de Janeiro (ICMS at 12 %), to a consumer
-    // of São Paulo, abroad.
+    // The demo's releases issued from the NF-e list by keys (the invoice's number 0: the one the
+    // issue gives), with the IPI the invoicing charges: 2003, twenty cans of enamel at 48,70
+    // (IPI 10 %) to Rio de Janeiro; 2002, ten boxes of dipyrone at 8,90 (IPI 5 %) and 7,5 of
+    // amoxicillin to a consumer of São Paulo. A sale of the fixture:
+    // the screws sold abroad (no release of the demo goes there).
     QTest::newRow("cliente de outro estado")
-        << "" << 403 << 3597 << 5961 << "DEV-OE" << QStringList{"10"} << QStringList{} << "2202" << "2" << 1
-        << QStringList{"vProd=25.00", "vNF=25.00"};
+        << "" << 403 << 0 << 2003 << "DEV-OE" << QStringList{"10"} << QStringList{} << "2202" << "2" << 1
+        << QStringList{"vProd=487.00", "vIPI=48.70", "vNF=535.70"};
     QTest::newRow("consumidor")
-        << "" << 402 << 3598 << 5962 << "DEV-SP" << QStringList{"10"} << QStringList{} << "1202" << "1" << 1
-        << QStringList{"vProd=25.00", "vNF=25.00"};
+        << "" << 402 << 0 << 2002 << "DEV-SP" << QStringList{"10"} << QStringList{} << "1202" << "1" << 1
+        << QStringList{"vProd=89.00", "vIPI=4.45", "vNF=93.45"};
     QTest::newRow("cliente no exterior")
         << "" << 404 << 3599 << 5963 << "DEV-EX" << QStringList{"10"} << QStringList{} << "3202" << "3" << 1
         << QStringList{"vProd=25.00", "vNF=25.00"};
@@ -270,8 +274,23 @@ void TestRoadsDevolucao::variantesNFe()
     QFETCH(int, itens);
     QFETCH(QStringList, totais);
     const estradaDevolucao::EnderecoNFe endereco = estradaDevolucao::enderecoDoCliente(cliente);
+    // The sale: the demo's invoice, one issued from the NF-e list by keys, or the fixture's.
+    const bool liberacao = nota == 0;
     m_db = std::make_unique<TestDatabase>(
-        true, cliente == 401 ? QString() : estradaDevolucao::faturaDe(cliente, endereco.uf, pedido, nota, endereco.uf == QLatin1String("SP") ? 18 : 12));
+        true, cliente == 401 || liberacao
+                  ? QString()
+                  : estradaDevolucao::faturaDe(cliente, endereco.uf, pedido, nota, endereco.uf == QLatin1String("SP") ? 18 : 12));
+    if (liberacao) {
+        entraComoNFe();
+        ContextoAtual().flgDel = QStringLiteral("Sim");
+        ContextoAtual().seqImp = 40;
+        QVERIFY2(nfeComercial::emiteDaLista(pedido), qPrintable(mostradas()));
+        Respostas::limpa();
+        nota = Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = :n"),
+                                {{QStringLiteral("n"), pedido}})
+                   .toInt();
+        QVERIFY(nota > 0);
+    }
     faturadaComo(fatura, pedido);
     PastasNFe pastas;
     entraComoNFe();
