@@ -2,7 +2,8 @@
 // family's first form by its menu command on a fresh database and goes by keys to the issued
 // note and, for an NF-e, through the send list, the completion dialog and the NF-e program's
 // stand-in to the authorised XML. Nothing the forms write is inserted here: the fixture and the
-// demo hold only what comes before the road (the sales invoice, its client, the billing standards).
+// demo hold only what comes before the road (the sales invoice or the release the clerk issues
+// the sale from, its client, the billing standards).
 //
 // A road is a member function of the table below; another family's roads are rows of their own
 // file with the same shape.
