@@ -97,6 +97,23 @@ struct PastasNFe
     }
 };
 
+/// Each item's IPI group of an NF-e's XML: its value is its base times its rate (to the cent the
+/// share's rounding moves it), a base of its own beside a value. Answers what does not add up.
+QString ipiQueNaoConfere(const QString &texto)
+{
+    static const QRegularExpression grupo(
+        QStringLiteral("<IPITrib><CST>[0-9]+</CST><vBC>([0-9.]+)</vBC><pIPI>([0-9.]+)</pIPI><vIPI>([0-9.]+)</vIPI>"));
+    const QString compacto = QString(texto).replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
+    QStringList falhas;
+    for (auto m = grupo.globalMatch(compacto); m.hasNext();) {
+        const QRegularExpressionMatch g = m.next();
+        const double base = g.captured(1).toDouble(), aliquota = g.captured(2).toDouble(), valor = g.captured(3).toDouble();
+        if (qAbs(base * aliquota / 100 - valor) > 0.011)
+            falhas << g.captured(0);
+    }
+    return falhas.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestRoadsDevolucao : public QObject
@@ -339,6 +356,7 @@ void TestRoadsDevolucao::variantesNFe()
     const QString texto = QString::fromUtf8(xml);
     QVERIFY2(texto.contains(QStringLiteral("<idDest>%1</idDest>").arg(idDest)), qPrintable(idDest));
     QCOMPARE(texto.count(QStringLiteral("<det nItem=")), itens);
+    QVERIFY2(ipiQueNaoConfere(texto).isEmpty(), qPrintable(ipiQueNaoConfere(texto)));
     QVERIFY2(texto.count(QStringLiteral("<CFOP>%1</CFOP>").arg(cfop)) == itens, qPrintable(texto.mid(texto.indexOf(QStringLiteral("<CFOP>")), 20)));
     for (const QString &t : totais) {
         const QString tag = t.section(QLatin1Char('='), 0, 0);
@@ -596,6 +614,7 @@ void TestRoadsDevolucao::notaEmOutrosTipos()
     if (QTest::currentTestFailed())
         return;
     const QString texto = QString::fromUtf8(feita.xml);
+    QVERIFY2(ipiQueNaoConfere(texto).isEmpty(), qPrintable(ipiQueNaoConfere(texto)));
     for (const QString &e : {QStringLiteral("<tpNF>0</tpNF>"), QStringLiteral("<finNFe>4</finNFe>"),
                              QStringLiteral("<refNFe>%1</refNFe>").arg(chaveVenda)})
         QVERIFY2(texto.contains(e), qPrintable(e));
