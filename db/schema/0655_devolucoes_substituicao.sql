@@ -2,12 +2,17 @@
 -- (each is defined here once; the file may be run again on an existing database):
 --  * FATDV2_PARTES: an item made from an invoice item carries, for the quantity returned, its share
 --    of the invoice item's substitution base and tax (BASSUB, TOTSUB) beside the ICMS discount,
---    PIS and COFINS shares (0596);
+--    PIS and COFINS shares (0596), and the base its IPI is taken on (BASIPI, the goods returned,
+--    FATDV2_SALDO; the NF-e's IPI base);
 --  * DEV_TOTALIZA: the return's header sums them with its other totals, and its total (TOTGER)
 --    takes the substitution tax (0540, 0545);
 --  * DEV_FATGER: the entry note's items carry their share, margin and rate, as its header carries
 --    the sum (0650); the note is dated the day it is made and refers to the invoice's NF-e by its
---    key (a return's NF-e cannot go without the document it returns);
+--    key (a return's NF-e cannot go without the document it returns); the goods' share of the
+--    invoice's discount (the items' TOTDSR) is the note's discount, beside the one typed on the
+--    return, and comes off its total, as the return's own NF-e and its credit go; an item with
+--    IPI carries the IPI situation of an entry (the return's own, else 49), which its NF-e needs,
+--    and the base its IPI was taken on;
 --  * DEV_LANCA: "Devolvido" reduces the invoice's open instalments by the goods at what the invoice
 --    charged for them (less their share of its discount), their IPI and the substitution tax
 --    returned; without the substitution when the person chose the credit without it ("Deseja
@@ -30,6 +35,7 @@ CREATE OR ALTER TRIGGER FATDV2_PARTES FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE 
 BEGIN
   IF (DEV_PROPRIO() OR NEW.SEQPE2 IS NULL) THEN
     EXIT;
+  NEW.BASIPI = IIF(COALESCE(NEW.IPIDV2, 0) > 0, COALESCE(NEW.TOTDV2, 0), 0);
   SELECT QTPPE2, COALESCE(TOTDSR, 0), COALESCE(TOTPIS, 0), COALESCE(TOTCOF, 0), COALESCE(MRGSUB, 0),
          COALESCE(ICMSUB, 0), COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0) FROM FatPe2
    WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
@@ -108,10 +114,14 @@ AS
   DECLARE totpis NUMERIC(15,2);
   DECLARE totcof NUMERIC(15,2);
   DECLARE basipi NUMERIC(15,2);
+  DECLARE dsr NUMERIC(15,2);
+  DECLARE sitipi VARCHAR(3);
   DECLARE antes VARCHAR(255);
 BEGIN
-  SELECT CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SITDEV, NUMGER FROM FatDev WHERE ID_FATDEV = :ID_FATDEV
-    INTO :pe, :pd, :pn, :pl, :pf, :pv, :sit, :numger;
+  SELECT d.CODEMP, d.DTERES, d.NUMRES, d.SEQLIB, d.SEQFAT, d.SEQDEV, d.SITDEV, d.NUMGER,
+         COALESCE(NULLIF(TRIM((SELECT FIRST 1 x.SIGNFE FROM EstSip x WHERE x.ID_ESTSIP = d.ID_ESTSIP)), ''), '49')
+    FROM FatDev d WHERE d.ID_FATDEV = :ID_FATDEV
+    INTO :pe, :pd, :pn, :pl, :pf, :pv, :sit, :numger, :sitipi;
   IF (pe IS NULL) THEN
     EXCEPTION E_MENSAGEM '##Devolução não localizada.##';
   IF (sit = 'Cancelado') THEN
@@ -145,12 +155,13 @@ BEGIN
   antes = FAT_CALC_LE();
   EXECUTE PROCEDURE FAT_CALC_POE ('1');
   INSERT INTO FatGe2 (CODEMP, DTEGER, NUMGER, SEQGE2, NROGE2, CODCLP, CODGRU, CODSUB, CODPRO, DESGE2, CODCFO, CLSIPI,
-                      CODST1, CODST2, CODUND, QTPGE2, VLUGE2, IPIGE2, ICMGE2, TOTGE2, TOTITE, BASICM, TOTICM, TOTIPI,
+                      CODST1, CODST2, CODUND, QTPGE2, VLUGE2, IPIGE2, ICMGE2, TOTGE2, TOTITE, BASICM, TOTICM, CSTIPI, BASIPI, TOTIPI,
                       MRGSUB, ICMSUB, BASSUB, TOTSUB, CSTPIS, CSTCOF, BASPIS, ALIQPIS, TOTPIS, BASCOF, ALIQCOF, TOTCOF)
   SELECT :pe, :dteger, :numger, ROW_NUMBER() OVER (ORDER BY NRODV2, SEQDV2), ROW_NUMBER() OVER (ORDER BY NRODV2, SEQDV2),
          CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, CODCFO, SUBSTRING(CLSIPI FROM 1 FOR 15), CODST1, CODST2, CODUND,
          ULTQTD, VLQDV2, IPIDV2, ICMDV2, TOTDV2, TOTDV2, IIF(COALESCE(ICMDV2, 0) > 0, TOTDV2, 0),
-         ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2), TOTIPI,
+         ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2), IIF(COALESCE(TOTIPI, 0) > 0, :sitipi, NULL),
+         IIF(COALESCE(IPIDV2, 0) > 0, TOTDV2, 0), TOTIPI,
          COALESCE(MRGSUB, 0), COALESCE(ICMSUB, 0), COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0), CSTPIS, CSTCOF,
          -- The PIS and COFINS base is the returned value, as the return's own NF-e sends it.
          IIF(COALESCE(ALIQPIS, 0) > 0, TOTDV2 - COALESCE(TOTDSR, 0), 0), COALESCE(ALIQPIS, 0), COALESCE(TOTPIS, 0),
@@ -164,15 +175,18 @@ BEGIN
          COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0), COALESCE(TOTPIS, 0), COALESCE(TOTCOF, 0)
     FROM FatDev WHERE ID_FATDEV = :ID_FATDEV
     INTO :totite, :totger, :basicm, :toticm, :totipi, :bassub, :totsub, :totpis, :totcof;
-  SELECT COALESCE(SUM(IIF(COALESCE(IPIDV2, 0) > 0, TOTDV2, 0)), 0) FROM FatDv2
+  SELECT COALESCE(SUM(IIF(COALESCE(IPIDV2, 0) > 0, TOTDV2, 0)), 0), COALESCE(SUM(COALESCE(TOTDSR, 0)), 0) FROM FatDv2
    WHERE CODEMP = :pe AND DTERES = :pd AND NUMRES = :pn AND SEQLIB = :pl AND SEQFAT = :pf AND SEQDEV = :pv
      AND ULTQTD > 0
-    INTO :basipi;
+    INTO :basipi, :dsr;
+  -- The return's total keeps the goods at their full price: their share of the invoice's
+  -- discount is the note's, with the discount typed on the return (the NF-e shares it over the
+  -- items), and the note credits what the goods were charged for.
   UPDATE FatGer
      SET QTIGER = :itens, SEQITE = :itens, TOTITE = :totite, TOTIT1 = :totite, BASICM = :basicm, BASIC1 = :basicm,
          TOTICM = :toticm, TOTIC1 = :toticm, BASIPI = :basipi, BASIP1 = :basipi, TOTIPI = :totipi, TOTIP1 = :totipi,
          BASSUB = :bassub, BASSU1 = :bassub, TOTSUB = :totsub, TOTSU1 = :totsub, TOTPIS = :totpis, TOTCOF = :totcof,
-         TOTGER = :totger, TOTGE1 = :totger
+         TOTDESCINC = COALESCE(TOTDESCINC, 0) + :dsr, TOTGER = :totger - :dsr, TOTGE1 = :totger - :dsr
    WHERE CODEMP = :pe AND DTEGER = :dteger AND NUMGER = :numger;
   UPDATE FatDev SET NUMGER = :numger WHERE ID_FATDEV = :ID_FATDEV;
   EXECUTE PROCEDURE FAT_CALC_POE (antes);

@@ -3,32 +3,45 @@
 // The commercial NF-e as a clerk issues it on the demo's NF-e company (40): F4 on a release of
 // the NF-e list opens the editor, its header left with Enter to the items; F12 there runs the
 // header (the carrier's and the delivery city typed when F12 asks for them), the observation
-// lines, one instalment of the whole total and the issue, by keys. Shared by the NF-e steps'
-// tests and the send road's family table.
+// lines, one instalment of the whole total and the issue, by keys; then "Envio da NF-e à SEFAZ"
+// (its "Alterar nota fiscal" opens the NF-e data editor, where the clerk corrects the note's and
+// the first item's boxes) and the send up to the authorised XML. Shared by the NF-e steps' tests,
+// the send road's family table and the roads that start from a sale (the returns').
 
 #include <memory>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
+#include "../sending/envio_fixture.h"
 #include "Respostas.h"
 #include "controls/ThGrid.h"
 #include "editor_fixture.h"
+#include "invoice/TFrmEditNfe.h"
 #include "invoice/TfmManImp.h"
 #include "invoice/TfmManLno.h"
 #include "invoice/TfmManNot.h"
 #include "invoice/TfmManNt1.h"
 #include "invoice/TfmManNt2.h"
+#include "invoice/TfrmParEditNFe.h"
 #include "invoice/VencimentosComerciais.h"
+#include "nfe/ContratoNFe.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/MemoEdit.h"
 #include "platform/widgets/ModalRunner.h"
+#include "sending/TfmManCn1_NFE.h"
+#include "sending/TfmManLn7_NFE.h"
 
 namespace nfeComercial {
 
@@ -278,7 +291,8 @@ inline void emite(TfmManNot *ed, Vista &v, const Digitado &dig = {})
 /// What the header step of the demo's release `numRes` asks and the clerk answers: 2001 the
 /// carrier's and the delivery city; 2002 (a final consumer, no carrier) the delivery city; 2003
 /// (Rio de Janeiro) the carrier of São Paulo by its code, its state typed (the order's carrier is
-/// of a state the NF-e's tables do not have), the delivery city of Rio de Janeiro.
+/// of a state the NF-e's tables do not have), the delivery city of Rio de Janeiro; 2004 (abroad,
+/// no carrier) the city the NF-e names for every place abroad.
 inline Digitado digitadoDaLiberacao(int numRes)
 {
     Digitado dig;
@@ -287,6 +301,8 @@ inline Digitado digitadoDaLiberacao(int numRes)
                              QStringLiteral("SAO PAULO IBGE: 3550308")};
     if (numRes == 2002) {
         dig.perguntas = {entregaSP};
+    } else if (numRes == 2004) {
+        dig.perguntas = {{entregaSP.mensagem, entregaSP.caixa, QStringLiteral("7"), QStringLiteral("EXTERIOR IBGE: 9999999")}};
     } else if (numRes == 2003) {
         dig.transportadora = QStringLiteral("1");
         dig.perguntas.prepend({QStringLiteral("Campo de preenchimento obrigatório não informado."),
@@ -297,18 +313,112 @@ inline Digitado digitadoDaLiberacao(int numRes)
     return dig;
 }
 
+/// A column of company 40's invoice of release `numRes`.
+inline QVariant daFatura(int numRes, const char *coluna)
+{
+    return Database::cleaned(Database::scalar(
+        QStringLiteral("select %1 from FatPed where CODEMP = 40 and NUMRES = :r").arg(QLatin1String(coluna)),
+        {{QStringLiteral("r"), numRes}}));
+}
+
 /// The demo's release `numRes` of company 40 issued from the NF-e list by keys (2002 with the
-/// final consumer's indicator), as `digitadoDaLiberacao` answers its header step.
-inline bool emiteDaLista(int numRes)
+/// final consumer's indicator), as `digitadoDaLiberacao` answers its header step; `desconto`, the
+/// note's discount typed by Ctrl+V in the editor first (percent; empty: none).
+inline bool emiteDaLista(int numRes, const QString &desconto = {})
 {
     std::unique_ptr<TfmManLno> lista;
     TfmManNot *ed = abreEditor(lista, numRes, numRes == 2002 ? 1 : 0);
     if (!ed)
         return false;
+    if (!desconto.isEmpty()) {
+        digitaDesconto(ed, desconto);
+        if (QTest::currentTestFailed())
+            return false;
+    }
     Vista v;
     emite(ed, v, digitadoDaLiberacao(numRes));
     for (int i = 0; i < 100 && EditorAberto(); ++i)
         QTest::qWait(50);
     return !EditorAberto();
 }
+
+/// The note of release `numRes` sent from "Envio da NF-e à SEFAZ" as the clerk does it:
+/// when `caixas` says what to type in the NF-e data editor ("Alterar nota fiscal", "Alterar":
+/// "VLRFRETE=15,00", the first item's "ITE_VALDESC=20,00"), each box typed in its order, F5 with
+/// the boxes of `marcas` and the note's total ticked, F12, "Sim" to the last instalment's
+/// adjustment; then the button, "Sim", F12 in the completion dialog, no DANFE. The authorised
+/// XML the NF-e program left in `retorno`, as it is stored on the invoice; empty when any of it
+/// failed.
+inline QByteArray enviaDaLista(int numRes, const QString &retorno, const QStringList &caixas = {},
+                               const QStringList &marcas = {})
+{
+    TfmManLn7_NFE f;
+    f.resize(1366, 700);
+    f.show();
+    QApplication::processEvents();
+    const int nro = daFatura(numRes, "NRONFS").toInt();
+    if (!f.FatPed->locate(QStringLiteral("NRONFS"), nro))
+        return {};
+    if (!caixas.isEmpty()) {
+        Respostas::responde([](QDialog *d) {
+            auto *alterar = d->findChild<QPushButton *>(QStringLiteral("btAlterar"));
+            QVERIFY(alterar);
+            alterar->click();
+        });
+        bool salvo = false;
+        ModalRunner::enqueue([&](QDialog *d) {
+            auto *ed = qobject_cast<TFrmEditNfe *>(d);
+            QVERIFY(ed);
+            QVERIFY(ed->carregada());
+            QWidget *ultima = nullptr;
+            if (!caixas.filter(QRegularExpression(QStringLiteral("^ITE_"))).isEmpty())
+                ed->GridProd->setCurrentCell(0, 0);
+            for (const QString &c : caixas) {
+                QWidget *w = ed->campo(c.section(u'=', 0, 0));
+                QVERIFY2(w, qPrintable(c));
+                w->setFocus();
+                if (auto *e = qobject_cast<QLineEdit *>(w))
+                    e->selectAll();
+                QTest::keyClick(w, Qt::Key_Delete);
+                QTest::keyClicks(w, c.section(u'=', 1));
+                ultima = w;
+            }
+            const QStringList ticadas = marcas + QStringList{QStringLiteral("cbTotNot")};
+            Respostas::responde([ticadas](QDialog *p) {
+                auto *par = qobject_cast<TfrmParEditNFe *>(p);
+                QVERIFY(par);
+                for (const QString &m : ticadas)
+                    par->caixa(m)->setChecked(true);
+                par->bOk->click();
+            });
+            QTest::keyClick(ultima, Qt::Key_F5);
+            Respostas::sim(); // the last instalment follows the note's total
+            Respostas::ok();  // (what a refusal would say)
+            QTest::keyClick(ultima, Qt::Key_F12);
+            QVERIFY2(!ed->isVisible(), qPrintable(envio::mostradas()));
+            salvo = true;
+        });
+        QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
+        if (!salvo)
+            return {};
+        Respostas::limpa();
+    }
+    Respostas::sim(); // "Confirma envio para emissão da NFe ?"
+    ModalRunner::enqueue([](QDialog *d) {
+        QVERIFY(qobject_cast<TfmManCn1_NFE *>(d));
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    Respostas::nao(); // no DANFE
+    QTest::mouseClick(f.benviar, Qt::LeftButton);
+    if (daFatura(numRes, "ENVNFE").toString() != QLatin1String("Sim")) {
+        qWarning("%s | %s", qPrintable(envio::mostradas()), qPrintable(f.memo_erro->toPlainText()));
+        return {};
+    }
+    const QByteArray xml =
+        envio::leArquivo(QDir(retorno).filePath(nfe::nomeXmlRetorno(nro, daFatura(numRes, "SEQNFE").toString())));
+    if (daFatura(numRes, "ARQNFE").toByteArray() != xml)
+        return {};
+    return xml;
+}
+
 } // namespace nfeComercial

@@ -263,7 +263,7 @@ void TestNfe::listaDaEmpresaNFe()
     QList<int> pedidos;
     for (int i = 0; i < m_lista->PedLib->recordCount(); ++i)
         pedidos << m_lista->PedLib->valueAt(i, m_lista->PedLib->field(QStringLiteral("NUMRES")).index()).toInt();
-    QCOMPARE(pedidos, (QList<int>{2001, 2002, 2003}));
+    QCOMPARE(pedidos, (QList<int>{2001, 2002, 2003, 2004}));
     QCOMPARE(nfeValor(QStringLiteral("select FLGNFE from GerEmp where CodEmp = 40")).toString(), QStringLiteral("Sim"));
     QCOMPARE(nfeValor(QStringLiteral("select CodEmp from GerUsu where LogUsu = 'NFE'")).toInt(), 40);
 }

@@ -174,13 +174,8 @@ void TestRoadsComercial::cleanup()
 QByteArray TestRoadsComercial::envia(int numRes, const QString &frete, const QString &seguro, const QString &outras,
                                      const QStringList &editor, const QStringList &marcasItem)
 {
-    const int nro = campo(numRes, "NRONFS").toInt();
-    TfmManLn7_NFE f;
-    f.resize(1366, 700);
-    f.show();
-    QApplication::processEvents();
-    if (!f.FatPed->locate(QStringLiteral("NRONFS"), nro))
-        return {};
+    QStringList caixas = editor;
+    QStringList marcas = marcasItem;
     const struct
     {
         const char *caixa, *marca;
@@ -188,77 +183,13 @@ QByteArray TestRoadsComercial::envia(int numRes, const QString &frete, const QSt
     } valores[] = {{"VLRFRETE", "cbFrete", frete},
                    {"VLRSEGURO", "cbSeguro", seguro},
                    {"VLROUTDESP", "cbOutDesp", outras}};
-    if (!frete.isEmpty() || !seguro.isEmpty() || !outras.isEmpty() || !editor.isEmpty()) {
-        Respostas::responde([](QDialog *d) {
-            auto *alterar = d->findChild<QPushButton *>(QStringLiteral("btAlterar"));
-            QVERIFY(alterar);
-            alterar->click();
-        });
-        bool salvo = false;
-        ModalRunner::enqueue([&](QDialog *d) {
-            auto *ed = qobject_cast<TFrmEditNfe *>(d);
-            QVERIFY(ed);
-            QVERIFY(ed->carregada());
-            QWidget *ultima = nullptr;
-            QStringList marcas = marcasItem + QStringList{QStringLiteral("cbTotNot")};
-            const auto digita = [&ultima](QWidget *w, const QString &texto) {
-                w->setFocus();
-                if (auto *e = qobject_cast<QLineEdit *>(w))
-                    e->selectAll();
-                QTest::keyClick(w, Qt::Key_Delete);
-                QTest::keyClicks(w, texto);
-                ultima = w;
-            };
-            if (!editor.filter(QRegularExpression(QStringLiteral("^ITE_"))).isEmpty())
-                ed->GridProd->setCurrentCell(0, 0);
-            for (const QString &c : editor) {
-                QWidget *w = ed->campo(c.section(u'=', 0, 0));
-                QVERIFY2(w, qPrintable(c));
-                digita(w, c.section(u'=', 1));
-            }
-            for (const auto &v : valores) {
-                if (v.texto.isEmpty())
-                    continue;
-                QWidget *w = ed->campo(QLatin1String(v.caixa));
-                QVERIFY2(w, v.caixa);
-                digita(w, v.texto);
-                marcas << QLatin1String(v.marca);
-            }
-            Respostas::responde([marcas](QDialog *p) {
-                auto *par = qobject_cast<TfrmParEditNFe *>(p);
-                QVERIFY(par);
-                for (const QString &m : marcas)
-                    par->caixa(m)->setChecked(true);
-                par->bOk->click();
-            });
-            QTest::keyClick(ultima, Qt::Key_F5);
-            Respostas::sim(); // the last instalment follows the note's total
-            Respostas::ok();  // (what a refusal would say)
-            QTest::keyClick(ultima, Qt::Key_F12);
-            QVERIFY2(!ed->isVisible(), qPrintable(envio::mostradas()));
-            salvo = true;
-        });
-        QTest::mouseClick(f.AlteraNFe, Qt::LeftButton);
-        if (!salvo)
-            return {};
-        Respostas::limpa();
+    for (const auto &v : valores) {
+        if (v.texto.isEmpty())
+            continue;
+        caixas << QLatin1String(v.caixa) + QLatin1Char('=') + v.texto;
+        marcas << QLatin1String(v.marca);
     }
-    Respostas::sim(); // "Confirma envio para emissão da NFe ?"
-    ModalRunner::enqueue([](QDialog *d) {
-        QVERIFY(qobject_cast<TfmManCn1_NFE *>(d));
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    Respostas::nao(); // no DANFE
-    QTest::mouseClick(f.benviar, Qt::LeftButton);
-    if (campo(numRes, "ENVNFE").toString() != QLatin1String("Sim")) {
-        qWarning("%s | %s", qPrintable(envio::mostradas()), qPrintable(f.memo_erro->toPlainText()));
-        return {};
-    }
-    const QByteArray xml = envio::leArquivo(
-        QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(nro, campo(numRes, "SEQNFE").toString())));
-    if (campo(numRes, "ARQNFE").toByteArray() != xml)
-        return {};
-    return xml;
+    return nfeComercial::enviaDaLista(numRes, m_pastas->retorno, caixas, marcas);
 }
 
 void TestRoadsComercial::estrada_data()

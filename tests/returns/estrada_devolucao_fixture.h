@@ -287,46 +287,6 @@ inline void preencheTransporteNFe(TfmManDn2 *dn2, const EnderecoNFe &e, const QS
     digita(dn2->caixa(QStringLiteral("ID_FINCIE")), e.idCidade);
 }
 
-/// An NF-e sale of company 40 to the demo's client `cliente` of the state `uf`, as the invoicing
-/// leaves it: invoice `nota` of order `pedido`, a hundred screws at 2,50 (ICMS at `icms` %), its
-/// receivable open.
-inline QString faturaDe(int cliente, const QString &uf, int pedido, int nota, int icms)
-{
-    return QStringLiteral(R"sql(
-SET TERM ^ ;
-EXECUTE BLOCK AS
-  DECLARE x INTEGER;
-BEGIN
-  x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1');
-  INSERT INTO PedRes (CODEMP, DTERES, NUMRES, HRERES, UFERES, CODCLI, CODVEN, CODPFA, TIPPFA, MODPFA)
-  VALUES (40, '2026-12-01', %3, '09:00:00', '%2', %1, 1, '5102', 'Saida', 'Vendas');
-  INSERT INTO PedLib (CODEMP, DTERES, NUMRES, SEQLIB, DTELIB, HRELIB, TOTLIB, TOTGER, CODCLI, SITLIB)
-  VALUES (40, '2026-12-01', %3, 1, '2026-12-01', '10:00:00', 250, 250, %1, 'Faturado');
-  INSERT INTO FatPed (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, DTEFAT, HREFAT, SITFAT, CODCLI, CODVEN, CODPFA, TIPPFA,
-                      UFEFAT, NRONFS, TOTFAT, TOTGER, ATUEST, INTFIN)
-  VALUES (40, '2026-12-01', %3, 1, 1, '2026-12-02', '11:00:00', 'Nao Concluido', %1, 1, '5102', 'Saida',
-          '%2', %4, 250, 250, 'Sim', 'Sim');
-  INSERT INTO FatPe2 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQPE2, NROPE2, CODCLP, CODGRU, CODSUB, CODPRO, DESPE2,
-                      CODUND, QTPPE2, VLUPE2, VLQPE2, TOTPE2, IPIPE2, ICMPE2, CLSIPI)
-  VALUES (40, '2026-12-01', %3, 1, 1, 1, 1, 'A', '001', '0001', '00001', 'PARAFUSO SEXTAVADO 1/4 X 2', 'PC', 100, 2.5, 2.5,
-          250, 0, %5, '7318.15.00');
-  INSERT INTO FinCre (ID_FINCRE, CODEMP, CODCLI, CODVEN, NRONFS, DTEEMI, VALCRE, DTERES, NUMRES, SEQLIB, SEQFAT)
-  VALUES (920000 + %3, 40, %1, 1, %4, '2026-12-02', 250, '2026-12-01', %3, 1, 1);
-  INSERT INTO FinCrp (ID_FINCRE, SEQCRP, NUMCRP, DTVCRP, VLPCRP, SLDCRP)
-  VALUES (920000 + %3, 1, '00%4/001', '2027-01-01', 250, 250);
-  EXECUTE PROCEDURE FAT_RECALCULA (40, '2026-12-01', %3, 1, 1);
-  UPDATE FatPed SET SITFAT = 'Faturado' WHERE CODEMP = 40 AND NUMRES = %3;
-  EXECUTE PROCEDURE FAT_CALC_POE (NULL);
-END^
-SET TERM ; ^
-)sql")
-        .arg(cliente)
-        .arg(uf)
-        .arg(pedido)
-        .arg(nota)
-        .arg(icms);
-}
-
 /// The billing and delivery address of the demo's client `cliente` of company 40 (401 of São
 /// Paulo, 402 a consumer of São Paulo, 403 of Rio de Janeiro, 404 abroad).
 inline EnderecoNFe enderecoDoCliente(int cliente)

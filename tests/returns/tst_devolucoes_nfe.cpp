@@ -994,16 +994,23 @@ void TestDevolucoesNFe::substituicaoDevolvida_data()
     QTest::addColumn<QString>("baseSub");
     QTest::addColumn<QString>("sub");
     QTest::addColumn<QString>("total");
+    // The entry note's discount and total.
+    QTest::addColumn<QString>("descontoEntrada");
+    QTest::addColumn<QString>("totalEntrada");
     QTest::addColumn<double>("parcelaAberta");
     // The invoice item sold with substitution (base 35,00, tax 2,80, margin 40 %, rate 18 %).
     const QString st = "BasSub = 35, TotSub = 2.80, MrgSub = 40, IcmSub = 18";
     // The open instalment of 75,00 less the goods (10,00) and the substitution tax returned (1,12).
-    QTest::newRow("credito com a substituicao") << st << false << "N" << "14.00" << "1.12" << "11.12" << 63.88;
+    QTest::newRow("credito com a substituicao")
+        << st << false << "N" << "14.00" << "1.12" << "11.12" << "0.00" << "11.12" << 63.88;
     // The credit without the substitution: only the goods come off.
-    QTest::newRow("credito sem a substituicao") << st << true << "S" << "14.00" << "1.12" << "11.12" << 65.0;
+    QTest::newRow("credito sem a substituicao")
+        << st << true << "S" << "14.00" << "1.12" << "11.12" << "0.00" << "11.12" << 65.0;
     // The invoice item sold with the note's discount (5,00 of its 25,00): the goods returned come
-    // off at what was charged for them, 10,00 less their 2,00 of the discount.
-    QTest::newRow("desconto da fatura") << "TotDsr = 5" << false << "N" << "0.00" << "0.00" << "10.00" << 67.0;
+    // off at what was charged for them, 10,00 less their 2,00 of the discount, and the entry note
+    // credits as much (its discount the 2,00).
+    QTest::newRow("desconto da fatura")
+        << "TotDsr = 5" << false << "N" << "0.00" << "0.00" << "10.00" << "2.00" << "8.00" << 67.0;
 }
 
 // An invoice item (10 pieces) with its taxes as the invoicing left them: 4 returned carry 4/10 of
@@ -1017,6 +1024,8 @@ void TestDevolucoesNFe::substituicaoDevolvida()
     QFETCH(QString, baseSub);
     QFETCH(QString, sub);
     QFETCH(QString, total);
+    QFETCH(QString, descontoEntrada);
+    QFETCH(QString, totalEntrada);
     QFETCH(double, parcelaAberta);
     Database::exec("Execute Block As Begin Execute Procedure FAT_CALC_POE ('1');"
                    " Update FatPe2 Set " + fatura + " Where CodEmp = 1 and NumRes = 501 and SeqPe2 = 1;"
@@ -1079,7 +1088,9 @@ void TestDevolucoesNFe::substituicaoDevolvida()
         QCOMPARE(um("Select IcmSub From FatGe2 Where NumGer = :N", g).toDouble(), 18.0);
     }
     QCOMPARE(um("Select Cast(TotSub as VarChar(20)) From FatGer Where NumGer = :N", g).toString(), sub);
-    QCOMPARE(um("Select Cast(TotGer as VarChar(20)) From FatGer Where NumGer = :N", g).toString(), total);
+    QCOMPARE(um("Select Cast(TotDescInc as VarChar(20)) From FatGer Where NumGer = :N", g).toString(), descontoEntrada);
+    QCOMPARE(um("Select Cast(TotGer as VarChar(20)) From FatGer Where NumGer = :N", g).toString(), totalEntrada);
+    QCOMPARE(um("Select Cast(TotGe1 as VarChar(20)) From FatGer Where NumGer = :N", g).toString(), totalEntrada);
     QCOMPARE(um("Select SldCrp From FinCrp Where Id_FinCre = 7001 and SeqCrp = 2").toDouble(), parcelaAberta);
 }
 

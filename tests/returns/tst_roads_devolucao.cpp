@@ -2,7 +2,8 @@
 // family's first form by its menu command on a fresh database and goes by keys to the issued
 // note and, for an NF-e, through the send list, the completion dialog and the NF-e program's
 // stand-in to the authorised XML. Nothing the forms write is inserted here: the fixture and the
-// demo hold only what comes before the road (the sales invoice, its client, the billing standards).
+// demo hold only what comes before the road (the sales invoice or the release the clerk issues
+// the sale from, its client, the billing standards).
 //
 // A road is a member function of the table below; another family's roads are rows of their own
 // file with the same shape.
@@ -96,8 +97,22 @@ struct PastasNFe
     }
 };
 
-/// The key of the demo's invoice 3541 of company 40 (CNPJ 11.222.333/0005-05), authorised.
-constexpr char kChaveFatura3541[] = "35261211222333000505550010000035411000035412";
+/// Each item's IPI group of an NF-e's XML: its value is its base times its rate (to the cent the
+/// share's rounding moves it), a base of its own beside a value. Answers what does not add up.
+QString ipiQueNaoConfere(const QString &texto)
+{
+    static const QRegularExpression grupo(
+        QStringLiteral("<IPITrib><CST>[0-9]+</CST><vBC>([0-9.]+)</vBC><pIPI>([0-9.]+)</pIPI><vIPI>([0-9.]+)</vIPI>"));
+    const QString compacto = QString(texto).replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
+    QStringList falhas;
+    for (auto m = grupo.globalMatch(compacto); m.hasNext();) {
+        const QRegularExpressionMatch g = m.next();
+        const double base = g.captured(1).toDouble(), aliquota = g.captured(2).toDouble(), valor = g.captured(3).toDouble();
+        if (qAbs(base * aliquota / 100 - valor) > 0.011)
+            falhas << g.captured(0);
+    }
+    return falhas.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -112,9 +127,12 @@ class TestRoadsDevolucao : public QObject
 
     /// As company 40's clerk: the session of the NF-e company.
     static void entraComoNFe();
-    /// The first item of company 40's order `pedido` as the invoicing left it: `fatura` is a SET
-    /// of its columns (empty: as it is).
-    static void faturadaComo(const QString &fatura, int pedido);
+    /// The demo's release `pedido` sold by company 40's clerk: issued from the NF-e list by keys
+    /// with the note's discount `desconto` typed by Ctrl+V (empty: none); sent from the send list
+    /// when `envia` or when `editor` names boxes to type first in its NF-e data editor (F5 with
+    /// `marcas` ticked), the NF-e program's answers in `retorno`.
+    static void vendeDaLista(int pedido, const QString &desconto, const QStringList &editor, const QStringList &marcas,
+                             const QString &retorno, bool envia = false);
 
     /// The send of a return's entry NF-e from the send list (FATDENVIO_NFE) to the authorised
     /// XML; the completion dialog confirmed as it shows. Answers the XML.
@@ -137,6 +155,7 @@ private slots:
     void cleanup()
     {
         estradaDevolucao::fechaAbertas();
+        DescartaEditor();
         QApplication::processEvents();
         const int pendentes = ModalRunner::pending();
         ModalRunner::clear();
@@ -182,27 +201,33 @@ void TestRoadsDevolucao::entraComoNFe()
     gDireitos = QStringLiteral("SSSSS");
 }
 
-void TestRoadsDevolucao::faturadaComo(const QString &fatura, int pedido)
+void TestRoadsDevolucao::vendeDaLista(int pedido, const QString &desconto, const QStringList &editor,
+                                      const QStringList &marcas, const QString &retorno, bool envia)
 {
-    if (fatura.isEmpty())
-        return;
-    // The invoice's own figures, kept as written (the invoicing's recalculation held off).
-    TransactionScope t;
-    Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE ('1')"));
-    Database::exec(QStringLiteral("Update FatPe2 Set %1 Where CodEmp = 40 and NumRes = :N and SeqPe2 = 1").arg(fatura),
-                   {{QStringLiteral("N"), pedido}});
-    Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE (Null)"));
-    t.commit();
+    entraComoNFe();
+    ContextoAtual().seqImp = 40;
+    QVERIFY2(nfeComercial::emiteDaLista(pedido, desconto), qPrintable(mostradas()));
+    Respostas::limpa();
+    if (envia || !editor.isEmpty()) {
+        QVERIFY2(!nfeComercial::enviaDaLista(pedido, retorno, editor, marcas).isEmpty(), qPrintable(mostradas()));
+        Respostas::limpa();
+    }
 }
 
 void TestRoadsDevolucao::variantesNFe_data()
 {
-    // The sale as the invoicing left it: a SET of its first item (empty: as the demo has it).
-    QTest::addColumn<QString>("fatura");
-    // The customer: 401 the demo's invoice 3541; another, a sale of the fixture to that client.
+    // The customer: 401 the demo's invoice 3541 or release 2001; 402 to 404 the releases below.
     QTest::addColumn<int>("cliente");
+    // The sale: the demo's invoice `nota` of order `pedido`, or (nota 0) the demo's release
+    // `pedido` issued from the NF-e list by keys, the invoice's number the one the issue gives.
     QTest::addColumn<int>("nota");
     QTest::addColumn<int>("pedido");
+    // What the clerk typed on that sale: the note's discount by Ctrl+V in the editor (percent),
+    // and the boxes typed in the NF-e data editor ("Alterar nota fiscal" on the send list, F5
+    // with `marcas` ticked; with them the sale is sent).
+    QTest::addColumn<QString>("desconto");
+    QTest::addColumn<QStringList>("editor");
+    QTest::addColumn<QStringList>("marcas");
     QTest::addColumn<QString>("perfil");
     // The quantities returned, item by item (empty: the item passed by).
     QTest::addColumn<QStringList>("quantidades");
@@ -214,45 +239,50 @@ void TestRoadsDevolucao::variantesNFe_data()
     QTest::addColumn<int>("itens");
     QTest::addColumn<QStringList>("totais");
 
+    const QStringList nada;
+    // Release 2001: two hundred screws at 1,70 (IPI 5 %, 340,00) and three cans of enamel at
+    // 46,37 (IPI 10 %, 139,10); forty screws come back (68,00, IPI 3,40).
+    // The note's discount of 10 % over the items: the screws' 34,00, the forty's 6,80.
+    QTest::newRow("desconto da nota na fatura")
+        << 401 << 0 << 2001 << "10" << nada << nada << "DEV-SP" << QStringList{"40"} << nada << "1202" << "1" << 1
+        << QStringList{"vProd=68.00", "vDesc=6.80", "vIPI=3.40", "vNF=64.60"};
+    // Sold under substitution, typed in the NF-e data editor on the screws (situation 10, CFOP
+    // 5.403, margin 40 %, rate 18 %: base (340,00 + 17,00) x 1,4 = 499,80, tax 89,96 - 61,20 =
+    // 28,76): the forty's share of its base and tax, returned as 1.411.
+    QTest::newRow("substituição tributária")
+        << 401 << 0 << 2001 << ""
+        << QStringList{"ITE_CSTICMS=10", "ITE_CFOP=5.403", "ITE_MVA=40", "ITE_ALIQSUB=18"}
+        << QStringList{"cbBcIcmStITE", "cbValsub", "cbBcIcmSt", "cbTotIcmSub"} << "DEV-SP" << QStringList{"40"} << nada
+        << "1411" << "1" << 1 << QStringList{"vProd=68.00", "vBCST=99.96", "vST=5.75", "vIPI=3.40", "vNF=77.15"};
+    // The enamel, sold with 10 % of IPI by its rule: a can's share of it (13,91 / 3).
+    QTest::newRow("ipi")
+        << 401 << 0 << 2001 << "" << nada << nada << "DEV-SP" << QStringList{"", "1"} << nada << "1202" << "1" << 1
+        << QStringList{"vProd=46.37", "vIPI=4.64", "vNF=51.01"};
     // Invoice 3541 of the demo (order 5541): a hundred screws at 2,50 and three cans of enamel
     // at 43,3333 (130,00).
-    QTest::newRow("desconto da nota na fatura")
-        << "TotDsr = 25" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
-        << QStringList{"vProd=100.00", "vDesc=10.00", "vNF=90.00"};
-    // Sold under substitution (situation 10, CFOP 5.403): the returned share of its base and
-    // tax, returned as 1.411.
-    QTest::newRow("substituição tributária")
-        << "CodSt2 = '10', CodCfo = '5.403', BasSub = 350, TotSub = 28, MrgSub = 40, IcmSub = 18" << 401 << 3541 << 5541
-        << "DEV-SP" << QStringList{"40"} << QStringList{} << "1411" << "1" << 1
-        << QStringList{"vProd=100.00", "vBCST=140.00", "vST=11.20", "vNF=111.20"};
-    // Sold with 10 % of IPI: the returned share of it.
-    QTest::newRow("ipi")
-        << "IpiPe2 = 10" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40"} << QStringList{} << "1202" << "1" << 1
-        << QStringList{"vProd=100.00", "vIPI=10.00", "vNF=110.00"};
     QTest::newRow("dois itens em parte")
-        << "" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"20", "1"} << QStringList{} << "1202" << "1" << 2
-        << QStringList{"vProd=93.33", "vNF=93.33"};
+        << 401 << 3541 << 5541 << "" << nada << nada << "DEV-SP" << QStringList{"20", "1"} << nada << "1202" << "1"
+        << 2 << QStringList{"vProd=93.33", "vNF=93.33"};
     QTest::newRow("só o segundo item")
-        << "" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"", "2"} << QStringList{} << "1202" << "1" << 1
-        << QStringList{"vProd=86.67", "vNF=86.67"};
+        << 401 << 3541 << 5541 << "" << nada << nada << "DEV-SP" << QStringList{"", "2"} << nada << "1202" << "1"
+        << 1 << QStringList{"vProd=86.67", "vNF=86.67"};
     QTest::newRow("frete, seguro e outras despesas na entrada")
-        << "" << 401 << 3541 << 5541 << "DEV-SP" << QStringList{"40", "1"}
+        << 401 << 3541 << 5541 << "" << nada << nada << "DEV-SP" << QStringList{"40", "1"}
         << QStringList{"TOTFRT=12,50", "TOTSEG=3,20", "TOTDES=4,30"} << "1202" << "1" << 2
         << QStringList{"vProd=143.33", "vFrete=12.50", "vSeg=3.20", "vOutro=4.30", "vNF=163.33"};
-    // The demo's releases issued from the NF-e list by keys (the invoice's number 0: the one the
-    // issue gives), with the IPI the invoicing charges: 2003, twenty cans of enamel at 48,70
-    // (IPI 10 %) to Rio de Janeiro; 2002, ten boxes of dipyrone at 8,90 (IPI 5 %) and 7,5 of
-    // amoxicillin to a consumer of São Paulo. A sale of the fixture:
-    // the screws sold abroad (no release of the demo goes there).
+    // The demo's releases with the IPI the invoicing charges: 2003, twenty cans of enamel at
+    // 48,70 (IPI 10 %) to Rio de Janeiro; 2002, ten boxes of dipyrone at 8,90 (IPI 5 %) and 7,5
+    // of amoxicillin to a consumer of São Paulo; 2004, a hundred screws at 2,50 exported, with
+    // the screws' IPI of 5 % the invoicing charges by their rule (the ten's 1,25).
     QTest::newRow("cliente de outro estado")
-        << "" << 403 << 0 << 2003 << "DEV-OE" << QStringList{"10"} << QStringList{} << "2202" << "2" << 1
+        << 403 << 0 << 2003 << "" << nada << nada << "DEV-OE" << QStringList{"10"} << nada << "2202" << "2" << 1
         << QStringList{"vProd=487.00", "vIPI=48.70", "vNF=535.70"};
     QTest::newRow("consumidor")
-        << "" << 402 << 0 << 2002 << "DEV-SP" << QStringList{"10"} << QStringList{} << "1202" << "1" << 1
+        << 402 << 0 << 2002 << "" << nada << nada << "DEV-SP" << QStringList{"10"} << nada << "1202" << "1" << 1
         << QStringList{"vProd=89.00", "vIPI=4.45", "vNF=93.45"};
     QTest::newRow("cliente no exterior")
-        << "" << 404 << 3599 << 5963 << "DEV-EX" << QStringList{"10"} << QStringList{} << "3202" << "3" << 1
-        << QStringList{"vProd=25.00", "vNF=25.00"};
+        << 404 << 0 << 2004 << "" << nada << nada << "DEV-EX" << QStringList{"10"} << nada << "3202" << "3" << 1
+        << QStringList{"vProd=25.00", "vIPI=1.25", "vNF=26.25"};
 }
 
 // An NF-e company's return registered by keys on the returns list (FAT02040101), waiting for its
@@ -262,10 +292,12 @@ void TestRoadsDevolucao::variantesNFe_data()
 // add up.
 void TestRoadsDevolucao::variantesNFe()
 {
-    QFETCH(QString, fatura);
     QFETCH(int, cliente);
     QFETCH(int, nota);
     QFETCH(int, pedido);
+    QFETCH(QString, desconto);
+    QFETCH(QStringList, editor);
+    QFETCH(QStringList, marcas);
     QFETCH(QString, perfil);
     QFETCH(QStringList, quantidades);
     QFETCH(QStringList, encargos);
@@ -274,25 +306,15 @@ void TestRoadsDevolucao::variantesNFe()
     QFETCH(int, itens);
     QFETCH(QStringList, totais);
     const estradaDevolucao::EnderecoNFe endereco = estradaDevolucao::enderecoDoCliente(cliente);
-    // The sale: the demo's invoice, one issued from the NF-e list by keys, or the fixture's.
-    const bool liberacao = nota == 0;
-    m_db = std::make_unique<TestDatabase>(
-        true, cliente == 401 || liberacao
-                  ? QString()
-                  : estradaDevolucao::faturaDe(cliente, endereco.uf, pedido, nota, endereco.uf == QLatin1String("SP") ? 18 : 12));
-    if (liberacao) {
-        entraComoNFe();
-        ContextoAtual().flgDel = QStringLiteral("Sim");
-        ContextoAtual().seqImp = 40;
-        QVERIFY2(nfeComercial::emiteDaLista(pedido), qPrintable(mostradas()));
-        Respostas::limpa();
-        nota = Database::scalar(QStringLiteral("SELECT NRONFS FROM FatPed WHERE CODEMP = 40 AND NUMRES = :n"),
-                                {{QStringLiteral("n"), pedido}})
-                   .toInt();
+    m_db = std::make_unique<TestDatabase>(true);
+    PastasNFe pastas;
+    if (nota == 0) {
+        vendeDaLista(pedido, desconto, editor, marcas, pastas.retorno);
+        if (QTest::currentTestFailed())
+            return;
+        nota = nfeComercial::daFatura(pedido, "NRONFS").toInt();
         QVERIFY(nota > 0);
     }
-    faturadaComo(fatura, pedido);
-    PastasNFe pastas;
     entraComoNFe();
 
     std::unique_ptr<QWidget> wl;
@@ -334,6 +356,7 @@ void TestRoadsDevolucao::variantesNFe()
     const QString texto = QString::fromUtf8(xml);
     QVERIFY2(texto.contains(QStringLiteral("<idDest>%1</idDest>").arg(idDest)), qPrintable(idDest));
     QCOMPARE(texto.count(QStringLiteral("<det nItem=")), itens);
+    QVERIFY2(ipiQueNaoConfere(texto).isEmpty(), qPrintable(ipiQueNaoConfere(texto)));
     QVERIFY2(texto.count(QStringLiteral("<CFOP>%1</CFOP>").arg(cfop)) == itens, qPrintable(texto.mid(texto.indexOf(QStringLiteral("<CFOP>")), 20)));
     for (const QString &t : totais) {
         const QString tag = t.section(QLatin1Char('='), 0, 0);
@@ -450,56 +473,68 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
 
 void TestRoadsDevolucao::notaEmOutrosTipos_data()
 {
-    // The sale as the invoicing left it: a SET of its first item (empty: as the demo has it).
-    QTest::addColumn<QString>("fatura");
+    // What the clerk typed on the sale, as in variantesNFe: the note's discount by Ctrl+V, the
+    // boxes of the NF-e data editor and F5's ticks.
+    QTest::addColumn<QString>("desconto");
+    QTest::addColumn<QStringList>("editor");
+    QTest::addColumn<QStringList>("marcas");
     // The quantities returned, item by item (empty: the item passed by).
     QTest::addColumn<QStringList>("quantidades");
     // The charges typed in the return's panel: its box's name=text.
     QTest::addColumn<QStringList>("encargos");
     QTest::addColumn<QStringList>("totais");
-    // Invoice 3541 of the demo: a hundred screws at 2,50 and three cans of enamel at 43,3333.
+    const QStringList nada;
+    // Release 2001 issued and sent: two hundred screws at 1,70 (IPI 5 %) and three cans of
+    // enamel at 46,37 (IPI 10 %); forty screws come back (68,00, IPI 3,40).
     QTest::newRow("frete, seguro e outras despesas")
-        << "" << QStringList{"40"} << QStringList{"EdTotFrt=10,00", "EdTotSeg=2,00", "EdTotOutDesp=5,50"}
-        << QStringList{"vProd=100.00", "vFrete=10.00", "vSeg=2.00", "vOutro=5.50", "vNF=117.50"};
+        << "" << nada << nada << QStringList{"40"} << QStringList{"EdTotFrt=10,00", "EdTotSeg=2,00", "EdTotOutDesp=5,50"}
+        << QStringList{"vProd=68.00", "vIPI=3.40", "vFrete=10.00", "vSeg=2.00", "vOutro=5.50", "vNF=88.90"};
     QTest::newRow("desconto incondicional")
-        << "" << QStringList{"40"} << QStringList{"EdTotDescInc=4,00"}
-        << QStringList{"vProd=100.00", "vDesc=4.00", "vNF=96.00"};
+        << "" << nada << nada << QStringList{"40"} << QStringList{"EdTotDescInc=4,00"}
+        << QStringList{"vProd=68.00", "vIPI=3.40", "vDesc=4.00", "vNF=67.40"};
+    // Twenty screws (34,00, IPI 1,70) and a can of enamel (46,37, IPI 4,64).
     QTest::newRow("dois itens em parte com frete")
-        << "" << QStringList{"20", "1"} << QStringList{"EdTotFrt=7,00"}
-        << QStringList{"vProd=93.33", "vFrete=7.00", "vNF=100.33"};
+        << "" << nada << nada << QStringList{"20", "1"} << QStringList{"EdTotFrt=7,00"}
+        << QStringList{"vProd=80.37", "vIPI=6.34", "vFrete=7.00", "vNF=93.71"};
+    // The screws under substitution, typed in the NF-e data editor before the send (margin
+    // 40 %, rate 18 %: base 499,80, tax 28,76): the forty's share of base and tax.
     QTest::newRow("substituição tributária")
-        << "CodSt2 = '10', BasSub = 350, TotSub = 28, MrgSub = 40, IcmSub = 18" << QStringList{"40"} << QStringList{}
-        << QStringList{"vProd=100.00", "vBCST=140.00", "vST=11.20", "vNF=111.20"};
+        << "" << QStringList{"ITE_CSTICMS=10", "ITE_CFOP=5.403", "ITE_MVA=40", "ITE_ALIQSUB=18"}
+        << QStringList{"cbBcIcmStITE", "cbValsub", "cbBcIcmSt", "cbTotIcmSub"} << QStringList{"40"} << nada
+        << QStringList{"vProd=68.00", "vBCST=99.96", "vST=5.75", "vIPI=3.40", "vNF=77.15"};
+    // The note's discount of 10 % (the screws' 34,00): the goods come back at what the customer
+    // was charged for them, the forty's share of the discount (6,80) the note's discount.
+    QTest::newRow("desconto da nota na fatura")
+        << "10" << nada << nada << QStringList{"40"} << nada
+        << QStringList{"vProd=68.00", "vDesc=6.80", "vIPI=3.40", "vNF=64.60"};
 }
 
-// An NF-e company's clerk on "Itens Devolvidos - NF-e" (FATDITENS_NFE): the return typed by keys
-// with the entry note's charges, confirmed with its entry note, which the database makes as an
-// other-type NF-e; that note issued from its browser (FATOCRIACAO_NFE, F3 and the steps) and sent
-// from its send list: authorised, with the charges typed.
+// An NF-e company's clerk on "Itens Devolvidos - NF-e" (FATDITENS_NFE): the return of a sale
+// issued and sent by keys, typed with the entry note's charges, confirmed with its entry note,
+// which the database makes as an other-type NF-e; that note issued from its browser
+// (FATOCRIACAO_NFE, F3 and the steps) and sent from its send list: authorised, with the charges
+// typed, referring to the sale's NF-e.
 void TestRoadsDevolucao::notaEmOutrosTipos()
 {
-    QFETCH(QString, fatura);
+    QFETCH(QString, desconto);
+    QFETCH(QStringList, editor);
+    QFETCH(QStringList, marcas);
     QFETCH(QStringList, quantidades);
     QFETCH(QStringList, encargos);
     QFETCH(QStringList, totais);
     m_db = std::make_unique<TestDatabase>(true);
-    faturadaComo(fatura, 5541);
-    {
-        // The sale authorised: its NF-e's key on the invoice.
-        TransactionScope t;
-        Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE ('1')"));
-        Database::exec(QStringLiteral("Update FatPed Set SeqNfe = :K Where CodEmp = 40 and NumRes = 5541"),
-                       {{QStringLiteral("K"), QString::fromLatin1(kChaveFatura3541)}});
-        Database::exec(QStringLiteral("Execute Procedure FAT_CALC_POE (Null)"));
-        t.commit();
-    }
-    QVERIFY(nfe::chaveValida(QString::fromLatin1(kChaveFatura3541)));
     const envio::PastasNFe pastas{QStringLiteral(QUARVEL_NFE_PROGRAMA)};
+    vendeDaLista(2001, desconto, editor, marcas, pastas.retorno, true);
+    if (QTest::currentTestFailed())
+        return;
+    const int nota = nfeComercial::daFatura(2001, "NRONFS").toInt();
+    const QString chaveVenda = nfeComercial::daFatura(2001, "SEQNFE").toString().trimmed();
+    QVERIFY(nfe::chaveValida(chaveVenda));
     entraComoNFe();
 
     std::unique_ptr<QWidget> wl;
     ChaveNota chave;
-    QPointer<TfmManEn1> ed = estradaDevolucao::registraPorTeclas("FATDITENS_NFE", wl, 3541, 5541, QStringLiteral("DEV-SP"), chave);
+    QPointer<TfmManEn1> ed = estradaDevolucao::registraPorTeclas("FATDITENS_NFE", wl, nota, 2001, QStringLiteral("DEV-SP"), chave);
     QVERIFY2(ed, qPrintable(mostradas()));
     estradaDevolucao::digitaQuantidades(ed, quantidades, QStringLiteral("1.202"));
     if (QTest::currentTestFailed())
@@ -550,7 +585,7 @@ void TestRoadsDevolucao::notaEmOutrosTipos()
     QCOMPARE(Database::cleaned(Database::scalar(QStringLiteral("select NFE_REF from FATGER_REF where CODEMP = 40 and ID_FATGER = :N"),
                                                 {{QStringLiteral("N"), numGer}}))
                  .toString(),
-             QString::fromLatin1(kChaveFatura3541));
+             chaveVenda);
     for (int i = 0; i < 12 && QApplication::focusWidget() && nge->Panel1->isAncestorOf(QApplication::focusWidget()); ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     int numero = 0;
@@ -579,8 +614,9 @@ void TestRoadsDevolucao::notaEmOutrosTipos()
     if (QTest::currentTestFailed())
         return;
     const QString texto = QString::fromUtf8(feita.xml);
+    QVERIFY2(ipiQueNaoConfere(texto).isEmpty(), qPrintable(ipiQueNaoConfere(texto)));
     for (const QString &e : {QStringLiteral("<tpNF>0</tpNF>"), QStringLiteral("<finNFe>4</finNFe>"),
-                             QStringLiteral("<refNFe>%1</refNFe>").arg(QLatin1String(kChaveFatura3541))})
+                             QStringLiteral("<refNFe>%1</refNFe>").arg(chaveVenda)})
         QVERIFY2(texto.contains(e), qPrintable(e));
     for (const QString &t : totais) {
         const QString tag = t.section(QLatin1Char('='), 0, 0);
