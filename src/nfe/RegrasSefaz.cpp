@@ -97,6 +97,18 @@ bool cfopDevolucao(const QString &cfop)
     return d.size() == 4 && finais.contains(d.mid(1));
 }
 
+/// A CFOP of goods coming back to whoever sent them (x.9xx): from industrialisation to order
+/// (902, 903, 925), from a closed deposit or warehouse (906, 907), of a loan for use (909), from
+/// a demonstration (913), from a repair (916), of empty containers (921).
+bool cfopRetorno(const QString &cfop)
+{
+    static const QSet<QString> finais{QStringLiteral("902"), QStringLiteral("903"), QStringLiteral("906"),
+                                      QStringLiteral("907"), QStringLiteral("909"), QStringLiteral("913"),
+                                      QStringLiteral("916"), QStringLiteral("921"), QStringLiteral("925")};
+    const QString d = SoNumeros(cfop);
+    return d.size() == 4 && finais.contains(d.mid(1));
+}
+
 struct Regra
 {
     int codigo;
@@ -144,6 +156,9 @@ const QVector<Regra> &tabela()
         {509, "Rejeição: Informado código de município diferente de “9999999” para operação com o exterior"},
         {510, "Rejeição: Operação com Exterior e Código País destinatário é 1058 (Brasil) ou não informado"},
         {511, "Rejeição: Não é de Operação com Exterior e Código País destinatário difere de 1058 (Brasil)"},
+        {694, "Rejeição: Não informado o grupo de ICMS para a UF de destino"},
+        {695, "Rejeição: Informado indevidamente o grupo de ICMS para a UF de destino"},
+        {696, "Rejeição: Operação com não contribuinte deve indicar operação com consumidor final"},
     };
     return t;
 }
@@ -219,15 +234,29 @@ QString indicadorIE(const QString &inscricao, const QString &declarado)
 NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
 {
     NFeRegras n;
+    bool entradaDevolucao = false;
     for (const RegistroLido &r : pedido.registros) {
         const QString &c = r.codigo;
         if (c == QLatin1String(reg::Identificacao)) {
             n.numero = r.campo(8).trimmed().toInt();
             n.tipo = texto(r, 11);
             // A return's entry note says operation type "2": an entry.
-            if (n.tipo.valor == QLatin1String("2"))
+            entradaDevolucao = n.tipo.valor == QLatin1String("2");
+            if (entradaDevolucao)
                 n.tipo.valor = QStringLiteral("0");
             n.finalidade = texto(r, 17);
+            // The shorter families' identification ends before the destination and the
+            // consumer's indicator: the NF-e program sends indFinal 0 and works the destination
+            // out (below).
+            if (r.campos.size() >= 22) {
+                n.destino = texto(r, 21);
+                n.destino.valor = QString::number(n.destino.valor.toInt());
+                n.consumidorFinal = texto(r, 22);
+                n.consumidorFinal.valor = QString::number(n.consumidorFinal.valor.toInt());
+            } else {
+                n.destino.local = localDe(r, 0);
+                n.consumidorFinal = {QStringLiteral("0"), localDe(r, 0)};
+            }
         } else if (c == QLatin1String(reg::DocReferenciado)) {
             n.referencias << texto(r, 2);
         } else if (c == QLatin1String(reg::Emitente)) {
@@ -263,6 +292,7 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
             n.itens << i;
         } else if (c == QLatin1String(reg::ICMS) && !n.itens.isEmpty()) {
             ItemRegras &i = n.itens.last();
+            i.icms = localDe(r, 0);
             i.cstIcms = texto(r, 4);
             const QString cst = i.cstIcms.valor;
             i.basIcms = valor(r, 7);
@@ -277,6 +307,16 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
                 i.basSub.valor = i.totSub.valor = 0;
             if (!temDesoneracao(cst))
                 i.icmsDesonerado.valor = 0;
+        } else if (c == QLatin1String(reg::ICMSUFDestino) && !n.itens.isEmpty()) {
+            // The NF-e program leaves a record of zeros out of an operation that is not
+            // interstate: no group goes then.
+            bool valores = false;
+            for (int k = 2; k <= 9; ++k)
+                valores = valores || valor(r, k).valor != 0;
+            if (n.destino.valor == QLatin1String("2") || valores) {
+                n.itens.last().temIcmsUfDestino = true;
+                n.itens.last().icmsUfDestino = localDe(r, 0);
+            }
         } else if (c == QLatin1String(reg::IPI) && !n.itens.isEmpty()) {
             n.itens.last().totIpi = valor(r, 6);
         } else if (c == QLatin1String(reg::PISCOFINS) && !n.itens.isEmpty()) {
@@ -301,6 +341,17 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
             n.icmsDesonerado = valor(r, 17);
         }
     }
+    if (n.destino.valor.isEmpty()) {
+        // As the NF-e program works it out: a return's entry note by its first item's CFOP,
+        // another note by the recipient's state against the issuer's.
+        const QChar d = n.itens.isEmpty() ? QChar() : primeiro(n.itens.first().cfop.valor);
+        if (entradaDevolucao)
+            n.destino.valor = d == u'1' || d == u'5' ? QStringLiteral("1") : d == u'3' || d == u'7' ? QStringLiteral("3") : QStringLiteral("2");
+        else
+            n.destino.valor = n.ufDestinatario.valor == QLatin1String("EX")       ? QStringLiteral("3")
+                              : n.ufDestinatario.valor == n.ufEmitente.valor ? QStringLiteral("1")
+                                                                             : QStringLiteral("2");
+    }
     return n;
 }
 
@@ -312,6 +363,9 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
     const bool saida = n.tipo.valor != QLatin1String("0");
     const bool mesmaUf = !exterior && n.ufEmitente.valor == n.ufDestinatario.valor;
     const bool contribuinte = n.indicadorIE.valor == QLatin1String("1");
+    const bool naoContribuinte = n.indicadorIE.valor == QLatin1String("9");
+    const bool consumidor = n.consumidorFinal.valor == QLatin1String("1");
+    const bool interestadual = n.destino.valor == QLatin1String("2");
     const QString fin = n.finalidade.valor;
     const QString tipoNota = saida ? QStringLiteral("saída (tpNF 1)") : QStringLiteral("entrada (tpNF 0)");
 
@@ -389,6 +443,24 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
                                      reais((produto + (produto >= 0 ? 5000 : -5000)) / 10000)));
                 break;
             }
+            case 694:
+                // Not asked of an issuer of the Simples Nacional, of a return (finNFe 4) nor of
+                // goods coming back (cfopRetorno); the table leaves out the other exceptions.
+                if (saida && interestadual && consumidor && naoContribuinte && !i.temIcmsUfDestino
+                    && contexto.simplesNacional == false && fin != QLatin1String("4") && !cfopRetorno(cfop))
+                    v.falha(codigo, i.numero, QStringLiteral("ICMSUFDest"), QStringLiteral("ICMS da UF de destino"), i.icms,
+                            QStringLiteral("operação interestadual (idDest 2) com consumidor final (indFinal 1) não "
+                                           "contribuinte (indIEDest 9) sem o grupo (registro %1 depois do ICMS do item).")
+                                .arg(QLatin1String(reg::ICMSUFDestino)));
+                break;
+            case 695:
+                if (i.temIcmsUfDestino && (!interestadual || !consumidor || !naoContribuinte))
+                    v.falha(codigo, i.numero, QStringLiteral("ICMSUFDest"), QStringLiteral("ICMS da UF de destino"),
+                            i.icmsUfDestino,
+                            QStringLiteral("grupo informado numa operação de idDest %1, indFinal %2, indIEDest %3 (só "
+                                           "cabe em operação interestadual com consumidor final não contribuinte).")
+                                .arg(n.destino.valor, n.consumidorFinal.valor, n.indicadorIE.valor));
+                break;
             default: break;
             }
         }
@@ -450,6 +522,12 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
                 naNota(n.paisDestinatario, QStringLiteral("cPais"), QStringLiteral("país do destinatário"),
                        QStringLiteral("destinatário em %1 com o país %2.")
                            .arg(n.ufDestinatario.valor, QString::number(n.paisDestinatario.valor.toInt())));
+            break;
+        case 696:
+            if (saida && naoContribuinte && n.destino.valor != QLatin1String("3") && !consumidor)
+                naNota(n.consumidorFinal, QStringLiteral("indFinal"), QStringLiteral("indicador de consumidor final"),
+                       QStringLiteral("saída a destinatário não contribuinte (indIEDest 9) com indFinal %1.")
+                           .arg(n.consumidorFinal.valor));
             break;
         default: break;
         }

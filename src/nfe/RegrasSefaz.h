@@ -52,6 +52,9 @@ struct ItemRegras
     ValorNFe frete, seguro, desconto, outras;
     ValorNFe basIcms, totIcms, basSub, totSub, icmsDesonerado;
     ValorNFe totIpi, impostoImportacao, totPis, totCofins;
+    LocalCampo icms;          ///< the item's ICMS record (QV020701)
+    bool temIcmsUfDestino = false; ///< the group ICMSUFDest (QV2207) goes with the item
+    LocalCampo icmsUfDestino; ///< its record
 };
 
 /// What the rules look at: the identification, the two parties, the references, the items and
@@ -68,6 +71,8 @@ struct NFeRegras
     TextoNFe municipioDestinatario, paisDestinatario;
     TextoNFe inscricaoDestinatario;
     TextoNFe indicadorIE; ///< indIEDest as the NF-e carries it (see indicadorIE below)
+    TextoNFe destino;     ///< idDest: "1" inside the state, "2" interstate, "3" abroad
+    TextoNFe consumidorFinal; ///< indFinal: "1" a final consumer, "0" not
     QVector<TextoNFe> referencias; ///< the referenced documents (their NF-e key field)
     QVector<ItemRegras> itens;
     ValorNFe basIcms, totIcms, basSub, totSub, totProdutos, frete, seguro, desconto, impostoImportacao;
