@@ -188,9 +188,32 @@ int larguraDescricaoAnp(const QString &descricao)
     return qBound(f.larguraMinima, n, f.largura);
 }
 
+/// The operation's destination (idDest) by the note's CFOP: "01" inside the state, "02" to
+/// another state, "03" abroad; empty for a CFOP that does not start with a digit.
+QString destinoOperacao(const QString &cfop)
+{
+    const QChar cf = TrimTexto(cfop).isEmpty() ? QChar() : TrimTexto(cfop).at(0);
+    if (cf == u'3' || cf == u'7')
+        return QStringLiteral("03");
+    if (cf == u'1' || cf == u'5')
+        return QStringLiteral("01");
+    return cf.isDigit() ? QStringLiteral("02") : QString();
+}
+
+/// Whether the items carry the ICMS for the destination state (QV2207): with the setting
+/// "Realiza Calculo do DIFAL" on (FLGDIFAL not "N"), on an interstate operation with a final
+/// consumer who is not a contributor of the ICMS, the only one the authority takes the group
+/// in (it refuses it elsewhere).
+bool levaIcmsUfDestino(const NotaPedido &n, const ConfiguracaoPedido &c)
+{
+    return TrimTexto(c.flgDifal) != QLatin1String("N") && n.consumidorFinal == 1
+           && destinoOperacao(n.cfop) == QLatin1String("02")
+           && indicadorIE(n.destinatario.inscricaoEstadual, n.destinatario.indicadorIE) == QLatin1String("9");
+}
+
 void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
 {
-    const bool difal = TrimTexto(c.flgDifal) != QLatin1String("N") && n.consumidorFinal == 1;
+    const bool difal = levaIcmsUfDestino(n, c);
     const CampoPedido &campoFci = registroPedido(QString::fromLatin1(reg::Produto))->campos.at(31);
     for (const ItemPedido &i : n.itens) {
         m.setItem(i.numero);
@@ -285,7 +308,7 @@ QString textoItemOutras(const ItemPedido &i)
 
 void itensOutras(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
 {
-    const bool difal = TrimTexto(c.flgDifal) != QLatin1String("N") && n.consumidorFinal == 1;
+    const bool difal = levaIcmsUfDestino(n, c);
     const bool complemento = n.finalidade == QLatin1String("2");
     for (const ItemPedido &i : n.itens) {
         m.setItem(i.numero);
@@ -551,15 +574,8 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
             prazos += p.prazo;
         indPag = prazos > 0 ? QStringLiteral("1") : QStringLiteral("0");
     }
-    const QChar cf = TrimTexto(n.cfop).isEmpty() ? QChar() : TrimTexto(n.cfop).at(0);
-    QString destino;
-    if (cf == u'3' || cf == u'7')
-        destino = QStringLiteral("03");
-    else if (cf == u'1' || cf == u'5')
-        destino = QStringLiteral("01");
-    else if (cf.isDigit())
-        destino = QStringLiteral("02");
-    else if (!rma) // an RMA note's request has no destination field
+    const QString destino = destinoOperacao(n.cfop);
+    if (destino.isEmpty() && !rma) // an RMA note's request has no destination field
         m.recusa(QStringLiteral("o CFOP da nota (CodCf1) \"%1\" não começa por um algarismo").arg(n.cfop));
     m.registro(reg::Identificacao,
                V{L, nu(e.municipio.idUf), tx(chave.mid(34, 9).leftJustified(9, u'0')), tx(n.naturezaOperacao), tx(indPag),
