@@ -97,16 +97,13 @@ bool cfopDevolucao(const QString &cfop)
     return d.size() == 4 && finais.contains(d.mid(1));
 }
 
-/// A CFOP of goods coming back to whoever sent them (x.9xx): from industrialisation to order
-/// (902, 903, 925), from a closed deposit or warehouse (906, 907), of a loan for use (909), from
-/// a demonstration (913), from a repair (916), of empty containers (921).
-bool cfopRetorno(const QString &cfop)
+/// A CFOP of the group x.9xx: goods shipped or coming back (for demonstration, repair,
+/// industrialisation, deposit, and their returns, a supplier's goods sent back), no sale to
+/// the consumer.
+bool cfopRemessaOuRetorno(const QString &cfop)
 {
-    static const QSet<QString> finais{QStringLiteral("902"), QStringLiteral("903"), QStringLiteral("906"),
-                                      QStringLiteral("907"), QStringLiteral("909"), QStringLiteral("913"),
-                                      QStringLiteral("916"), QStringLiteral("921"), QStringLiteral("925")};
     const QString d = SoNumeros(cfop);
-    return d.size() == 4 && finais.contains(d.mid(1));
+    return d.size() == 4 && d.at(1) == u'9';
 }
 
 struct Regra
@@ -231,6 +228,11 @@ QString indicadorIE(const QString &inscricao, const QString &declarado)
     return declarado.trimmed().startsWith(u'2') ? QStringLiteral("2") : QStringLiteral("9");
 }
 
+QString consumidorFinalSemIndicador(const QString &indicadorIE)
+{
+    return indicadorIE == QLatin1String("9") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
 {
     NFeRegras n;
@@ -246,8 +248,7 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
                 n.tipo.valor = QStringLiteral("0");
             n.finalidade = texto(r, 17);
             // The shorter families' identification ends before the destination and the
-            // consumer's indicator: the NF-e program sends indFinal 0 and works the destination
-            // out (below).
+            // consumer's indicator: the NF-e program works both out (below).
             if (r.campos.size() >= 22) {
                 n.destino = texto(r, 21);
                 n.destino.valor = QString::number(n.destino.valor.toInt());
@@ -255,7 +256,7 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
                 n.consumidorFinal.valor = QString::number(n.consumidorFinal.valor.toInt());
             } else {
                 n.destino.local = localDe(r, 0);
-                n.consumidorFinal = {QStringLiteral("0"), localDe(r, 0)};
+                n.consumidorFinal.local = localDe(r, 0);
             }
         } else if (c == QLatin1String(reg::DocReferenciado)) {
             n.referencias << texto(r, 2);
@@ -341,6 +342,8 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
             n.icmsDesonerado = valor(r, 17);
         }
     }
+    if (n.consumidorFinal.valor.isEmpty())
+        n.consumidorFinal.valor = consumidorFinalSemIndicador(n.indicadorIE.valor);
     if (n.destino.valor.isEmpty()) {
         // As the NF-e program works it out: a return's entry note by its first item's CFOP,
         // another note by the recipient's state against the issuer's.
@@ -445,9 +448,10 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
             }
             case 694:
                 // Not asked of an issuer of the Simples Nacional, of a return (finNFe 4) nor of
-                // goods coming back (cfopRetorno); the table leaves out the other exceptions.
+                // goods shipped or coming back (x.9xx); the table leaves out the authority's
+                // other exceptions.
                 if (saida && interestadual && consumidor && naoContribuinte && !i.temIcmsUfDestino
-                    && contexto.simplesNacional == false && fin != QLatin1String("4") && !cfopRetorno(cfop))
+                    && contexto.simplesNacional == false && fin != QLatin1String("4") && !cfopRemessaOuRetorno(cfop))
                     v.falha(codigo, i.numero, QStringLiteral("ICMSUFDest"), QStringLiteral("ICMS da UF de destino"), i.icms,
                             QStringLiteral("operação interestadual (idDest 2) com consumidor final (indFinal 1) não "
                                            "contribuinte (indIEDest 9) sem o grupo (registro %1 depois do ICMS do item).")

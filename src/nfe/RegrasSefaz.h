@@ -112,6 +112,11 @@ struct FalhaRegra
 /// registration and `declarado` "2", an exempt contributor), "9" without.
 QString indicadorIE(const QString &inscricao, const QString &declarado = {});
 
+/// The final consumer's indicator the NF-e program sends for a request that does not carry one
+/// (the shorter families' identification): "1" for a recipient who is not a contributor
+/// (indIEDest 9), whom the authority takes as a final consumer only; "0" otherwise.
+QString consumidorFinalSemIndicador(const QString &indicadorIE);
+
 /// The NF-e values of a request read with its family's field lists.
 NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido familia);
 

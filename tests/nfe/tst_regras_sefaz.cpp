@@ -286,6 +286,7 @@ private slots:
         QTest::addColumn<int>("caso");
         QTest::newRow("Simples Nacional") << 0;
         QTest::newRow("retorno de conserto (6.916)") << 1;
+        QTest::newRow("remessa para demonstração (6.912)") << 5;
         QTest::newRow("devolução (finNFe 4)") << 2;
         QTest::newRow("registro de zeros numa operação no estado") << 3;
         QTest::newRow("consumidor exportador (idDest 3)") << 4;
@@ -303,6 +304,9 @@ private slots:
             break;
         case 1:
             b.nota.cfop = b.nota.itens[0].cfop = QStringLiteral("6916");
+            break;
+        case 5:
+            b.nota.cfop = b.nota.itens[0].cfop = QStringLiteral("6912");
             break;
         case 2:
             b.nota = pedidooutras::devolucao();
@@ -339,8 +343,8 @@ private slots:
     }
 
     // The rules read the consumer's indicator and the destination where each family's request
-    // has them; the shorter families' as the NF-e program sends them (indFinal 0, the
-    // destination by the states).
+    // has them; the shorter families' as the NF-e program sends them (a final consumer where
+    // the recipient is not a contributor, the destination by the states).
     void consumidorEDestinoLidos_data()
     {
         QTest::addColumn<int>("caso");
@@ -351,6 +355,7 @@ private slots:
         QTest::newRow("exportação") << 2 << "3" << "0";
         QTest::newRow("entrada de devolução") << 3 << "1" << "0";
         QTest::newRow("nota de RMA ao fornecedor de Curitiba") << 4 << "2" << "0";
+        QTest::newRow("nota de RMA a uma pessoa de Curitiba") << 5 << "2" << "1";
     }
     void consumidorEDestinoLidos()
     {
@@ -364,6 +369,7 @@ private slots:
         case 2: b = exportacao(); break;
         case 3: b = entrada(); break;
         case 4: b.nota = pedidorma::devolucao(); break;
+        case 5: b.nota = pedidorma::integrada(); break;
         }
         const ResultadoPedido pedido = montaPedido(b.nota, b.config);
         QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
