@@ -10,9 +10,6 @@ UPDATE FinFor SET TENFOR = 'Av.', ENDFOR = 'Siderurgica', NUMFOR = '1500', REFFO
                   CIDFOR = 'Ipatinga', CEPFOR = '35160000', PRTFOR = '31', FONFOR = '3822-1000', PRFFOR = '31',
                   FAXFOR = '3822-1001', ID_FINPAI = 1058
  WHERE CODFOR = 1;
--- The steelworks is a contributor of the ICMS: its state registration of Minas Gerais goes on
--- the NF-e note 9001 (indIEDest 1).
-UPDATE FinFor SET INSFOR = '3131234560089' WHERE CODFOR = 1;
 -- Supplier 1's city among the NF-e cities, by which the NF-e note 9001 finds its code.
 UPDATE OR INSERT INTO FinCie (ID_FINCIE, ID_FINUFE, NOMCIE, SIGNFE) VALUES (3131307, 31, 'IPATINGA', '3131307')
   MATCHING (ID_FINCIE);
