@@ -200,20 +200,29 @@ QString destinoOperacao(const QString &cfop)
     return cf.isDigit() ? QStringLiteral("02") : QString();
 }
 
-/// Whether the items carry the ICMS for the destination state (QV2207): with the setting
+/// Whether item `i` carries the ICMS for the destination state (QV2207): with the setting
 /// "Realiza Calculo do DIFAL" on (FLGDIFAL not "N"), on an interstate operation with a final
 /// consumer who is not a contributor of the ICMS, the only one the authority takes the group
-/// in (it refuses it elsewhere).
-bool levaIcmsUfDestino(const NotaPedido &n, const ConfiguracaoPedido &c)
+/// in (it refuses it elsewhere); and, where the authority does not ask for it (a shipment, a
+/// return, an issuer of the Simples Nacional), only with values: the NF-e program refuses a
+/// group of zeros, which an other-type note, without those values, would always send.
+bool levaIcmsUfDestino(const NotaPedido &n, const ItemPedido &i, const ConfiguracaoPedido &c)
 {
-    return TrimTexto(c.flgDifal) != QLatin1String("N") && n.consumidorFinal == 1
-           && destinoOperacao(n.cfop) == QLatin1String("02")
-           && indicadorIE(n.destinatario.inscricaoEstadual, n.destinatario.indicadorIE) == QLatin1String("9");
+    if (TrimTexto(c.flgDifal) == QLatin1String("N") || n.consumidorFinal != 1
+        || destinoOperacao(n.cfop) != QLatin1String("02")
+        || indicadorIE(n.destinatario.inscricaoEstadual, n.destinatario.indicadorIE) != QLatin1String("9"))
+        return false;
+    if (pedeIcmsUfDestino(n.emitente.simplesNacional, n.finalidade, i.cfop))
+        return true;
+    for (const Decimal *v : {&i.basUfDest, &i.aliqFcpUfDest, &i.aliqIcmsUfDest, &i.aliqIcmsInter, &i.aliqIcmsInterPart,
+                             &i.totFcpUfDest, &i.totIcmsUfDest, &i.totIcmsUfRemet})
+        if (!v->isZero())
+            return true;
+    return false;
 }
 
 void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
 {
-    const bool difal = levaIcmsUfDestino(n, c);
     const CampoPedido &campoFci = registroPedido(QString::fromLatin1(reg::Produto))->campos.at(31);
     for (const ItemPedido &i : n.itens) {
         m.setItem(i.numero);
@@ -248,7 +257,7 @@ void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
                      vl(i.totIcms), vl(i.basSub), vl(i.aliqSub), vl(i.margemSub), vl(i.totSub), vl(i.icmsDesonerado),
                      nu(i.motivoDesoneracao), vl(i.aliqCredSn), vl(i.valorCredSn)},
                    n.emitente.simplesNacional ? 3 : 2);
-        if (difal)
+        if (levaIcmsUfDestino(n, i, c))
             m.registro(reg::ICMSUFDestino,
                        V{L, vl(i.basUfDest), vl(i.aliqFcpUfDest), vl(i.aliqIcmsUfDest), vl(i.aliqIcmsInter),
                          vl(i.aliqIcmsInterPart), vl(i.totFcpUfDest), vl(i.totIcmsUfDest), vl(i.totIcmsUfRemet)});
@@ -308,7 +317,6 @@ QString textoItemOutras(const ItemPedido &i)
 
 void itensOutras(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
 {
-    const bool difal = levaIcmsUfDestino(n, c);
     const bool complemento = n.finalidade == QLatin1String("2");
     for (const ItemPedido &i : n.itens) {
         m.setItem(i.numero);
@@ -339,7 +347,7 @@ void itensOutras(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedid
                      vl(i.aliqIcms), vl(i.totIcms), vl(i.basSub), vl(i.aliqSub), vl(i.margemSub), vl(i.totSub),
                      vl(i.icmsDesonerado), nu(i.motivoDesoneracao)},
                    n.emitente.simplesNacional ? 3 : 2);
-        if (difal)
+        if (levaIcmsUfDestino(n, i, c))
             m.registro(reg::ICMSUFDestino,
                        V{L, vl(i.basUfDest), vl(i.aliqFcpUfDest), vl(i.aliqIcmsUfDest), vl(i.aliqIcmsInter),
                          vl(i.aliqIcmsInterPart), vl(i.totFcpUfDest), vl(i.totIcmsUfDest), vl(i.totIcmsUfRemet)});

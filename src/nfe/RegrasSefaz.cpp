@@ -97,15 +97,6 @@ bool cfopDevolucao(const QString &cfop)
     return d.size() == 4 && finais.contains(d.mid(1));
 }
 
-/// A CFOP of the group x.9xx: goods shipped or coming back (for demonstration, repair,
-/// industrialisation, deposit, and their returns, a supplier's goods sent back), no sale to
-/// the consumer.
-bool cfopRemessaOuRetorno(const QString &cfop)
-{
-    const QString d = SoNumeros(cfop);
-    return d.size() == 4 && d.at(1) == u'9';
-}
-
 struct Regra
 {
     int codigo;
@@ -226,6 +217,13 @@ QString indicadorIE(const QString &inscricao, const QString &declarado)
     if (!semZeros(SoNumeros(t)).isEmpty())
         return QStringLiteral("1");
     return declarado.trimmed().startsWith(u'2') ? QStringLiteral("2") : QStringLiteral("9");
+}
+
+bool pedeIcmsUfDestino(bool simplesNacional, const QString &finalidade, const QString &cfop)
+{
+    const QString d = SoNumeros(cfop);
+    const bool remessaOuRetorno = d.size() == 4 && d.at(1) == u'9';
+    return !simplesNacional && finalidade.trimmed() != QLatin1String("4") && !remessaOuRetorno;
 }
 
 QString consumidorFinalSemIndicador(const QString &indicadorIE)
@@ -447,11 +445,8 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
                 break;
             }
             case 694:
-                // Not asked of an issuer of the Simples Nacional, of a return (finNFe 4) nor of
-                // goods shipped or coming back (x.9xx); the table leaves out the authority's
-                // other exceptions.
                 if (saida && interestadual && consumidor && naoContribuinte && !i.temIcmsUfDestino
-                    && contexto.simplesNacional == false && fin != QLatin1String("4") && !cfopRemessaOuRetorno(cfop))
+                    && contexto.simplesNacional == false && pedeIcmsUfDestino(false, fin, cfop))
                     v.falha(codigo, i.numero, QStringLiteral("ICMSUFDest"), QStringLiteral("ICMS da UF de destino"), i.icms,
                             QStringLiteral("operação interestadual (idDest 2) com consumidor final (indFinal 1) não "
                                            "contribuinte (indIEDest 9) sem o grupo (registro %1 depois do ICMS do item).")

@@ -117,6 +117,13 @@ QString indicadorIE(const QString &inscricao, const QString &declarado = {});
 /// (indIEDest 9), whom the authority takes as a final consumer only; "0" otherwise.
 QString consumidorFinalSemIndicador(const QString &indicadorIE);
 
+/// Whether the authority asks an item of an interstate operation with a final consumer who is
+/// not a contributor for the ICMS of the destination state (its rule 694): not of an issuer of
+/// the Simples Nacional, of a return (finNFe 4), nor of goods shipped or coming back (a CFOP
+/// x.9xx: for demonstration, repair, industrialisation, deposit, their returns), no sale to the
+/// consumer. The table leaves the authority's other exceptions out.
+bool pedeIcmsUfDestino(bool simplesNacional, const QString &finalidade, const QString &cfop);
+
 /// The NF-e values of a request read with its family's field lists.
 NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido familia);
 

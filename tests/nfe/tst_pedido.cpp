@@ -496,6 +496,12 @@ void TstPedido::registros_data()
     QTest::newRow("FLGDIFAL S e consumidor contribuinte de outro estado: sem QV2207") << 18 << "QV2207" << 1 << "-";
     QTest::newRow("FLGDIFAL S e consumidor nao contribuinte de outro estado: QV2207") << 19 << "QV2207" << 1 << "QV2207";
     QTest::newRow("FLGDIFAL N e consumidor nao contribuinte de outro estado: sem QV2207") << 20 << "QV2207" << 1 << "-";
+    // Where the authority does not ask for it, a group of zeros stays out (the NF-e program
+    // refuses it); one with values goes.
+    QTest::newRow("FLGDIFAL S e remessa sem valores a nao contribuinte de outro estado: sem QV2207")
+        << 21 << "QV2207" << 1 << "-";
+    QTest::newRow("FLGDIFAL S e remessa com valores a nao contribuinte de outro estado: QV2207")
+        << 22 << "QV2207" << 1 << "QV2207";
 }
 
 void TstPedido::registros()
@@ -543,10 +549,14 @@ void TstPedido::registros()
     case 18:
     case 19:
     case 20:
+    case 21:
+    case 22:
         c.flgDifal = caso == 20 ? QStringLiteral("N") : QStringLiteral("S");
         n.consumidorFinal = 1;
         if (caso != 17)
-            n.cfop = n.itens[0].cfop = QStringLiteral("6102");
+            n.cfop = n.itens[0].cfop = caso >= 21 ? QStringLiteral("6949") : QStringLiteral("6102");
+        if (caso == 22)
+            n.itens[0].basUfDest = n.itens[0].total;
         if (caso != 18) {
             n.destinatario.inscricaoEstadual.clear();
             n.destinatario.indicadorIE = QStringLiteral("9");

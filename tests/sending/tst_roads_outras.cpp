@@ -782,9 +782,12 @@ void TestRoadsOutras::naoContribuinte_data()
     QTest::addColumn<int>("consumidor"); ///< the final consumer's indicator answered
     QTest::addColumn<int>("rejeicao");
     QTest::addColumn<QString>("campo");
-    QTest::newRow("pessoa deixada em 0 - Normal") << "OUT5949" << "402" << 0 << 696 << "(indFinal)";
-    // A shipment (6.949) is no sale: the destination state's ICMS is not asked of it.
-    QTest::newRow("remessa a pessoa de outro estado") << "OUT6949" << "403" << 1 << 0 << "";
+    QTest::addColumn<bool>("difal"); ///< "Realiza Calculo do DIFAL" on
+    QTest::newRow("pessoa deixada em 0 - Normal") << "OUT5949" << "402" << 0 << 696 << "(indFinal)" << false;
+    // A shipment (6.949) is no sale: the destination state's ICMS is not asked of it, and the
+    // other-type note, which has no values for it, sends none with the setting on either.
+    QTest::newRow("remessa a pessoa de outro estado") << "OUT6949" << "403" << 1 << 0 << "" << false;
+    QTest::newRow("remessa a pessoa de outro estado com o DIFAL ligado") << "OUT6949" << "403" << 1 << 0 << "" << true;
 }
 
 // A shipment to a person (no state registration): left "0 - Normal" in the indicators it is
@@ -797,9 +800,11 @@ void TestRoadsOutras::naoContribuinte()
     QFETCH(int, consumidor);
     QFETCH(int, rejeicao);
     QFETCH(QString, campo);
-    // The client of Rio de Janeiro without its registration: reference data.
+    QFETCH(bool, difal);
+    // The client of Rio de Janeiro without its registration, the company's setting: reference data.
     if (cliente == QLatin1String("403"))
         Database::exec(QStringLiteral("update FinCli set INSCLI = null where CODCLI = 403"));
+    Database::exec(QStringLiteral("update FatPar set FLGDIFAL = :f"), {{QStringLiteral("f"), difal ? QStringLiteral("S") : QStringLiteral("N")}});
     estradaOutras::Nota nota;
     nota.padrao = padrao;
     nota.cliente = cliente;
