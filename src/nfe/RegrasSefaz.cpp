@@ -347,7 +347,9 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
         // another note by the recipient's state against the issuer's.
         const QChar d = n.itens.isEmpty() ? QChar() : primeiro(n.itens.first().cfop.valor);
         if (entradaDevolucao)
-            n.destino.valor = d == u'1' || d == u'5' ? QStringLiteral("1") : d == u'3' || d == u'7' ? QStringLiteral("3") : QStringLiteral("2");
+            n.destino.valor = d == u'1' || d == u'5'   ? QStringLiteral("1")
+                              : d == u'3' || d == u'7' ? QStringLiteral("3")
+                                                       : QStringLiteral("2");
         else
             n.destino.valor = n.ufDestinatario.valor == QLatin1String("EX")       ? QStringLiteral("3")
                               : n.ufDestinatario.valor == n.ufEmitente.valor ? QStringLiteral("1")

@@ -462,8 +462,8 @@ void TestRoadsComercial::consumidor_data()
     const QStringList difal{"ITE_BAS_UFDEST=974,00", "ITE_ALIQ_ICMSUFDEST=20", "ITE_ALIQ_ICMSINTER=12",
                             "ITE_ALIQ_ICMSINTERPART=100", "ITE_TOT_ICMSUFDEST=77,92"};
     const QStringList totaisDifal{"cbBCFCP", "cbBCUFEmitente", "cbBCUFDestino"};
-    QTest::newRow("2002 deixado em 0 - Normal") << 2002 << 0 << false << false << 696 << QStringList{"INDIC_CF=Consumidor"} << nada
-                                                << "1" << false;
+    QTest::newRow("2002 deixado em 0 - Normal")
+        << 2002 << 0 << false << false << 696 << QStringList{"INDIC_CF=Consumidor"} << nada << "1" << false;
     QTest::newRow("2002 com o DIFAL ligado") << 2002 << 1 << true << false << 0 << nada << nada << "1" << false;
     QTest::newRow("2003 consumidor contribuinte com o DIFAL ligado")
         << 2003 << 1 << true << false << 0 << nada << nada << "2" << false;
@@ -513,7 +513,8 @@ void TestRoadsComercial::consumidor()
         const int nro = campo(numRes, "NRONFS").toInt();
         QVERIFY2(memo.contains(QStringLiteral("A NF-e %1 seria rejeitada pela SEFAZ e não foi enviada. Corrija:").arg(nro)),
                  qPrintable(memo));
-        QVERIFY2(memo.contains(QStringLiteral("Rejeição %1: %2").arg(rejeicao).arg(nfe::textoRegra(rejeicao).mid(QStringLiteral("Rejeição: ").size()))),
+        const QString regra = nfe::textoRegra(rejeicao).mid(QStringLiteral("Rejeição: ").size());
+        QVERIFY2(memo.contains(QStringLiteral("Rejeição %1: %2").arg(rejeicao).arg(regra)),
                  qPrintable(memo));
         QVERIFY2(memo.contains(rejeicao == 696 ? QStringLiteral("(indFinal)") : QStringLiteral("(ICMSUFDest)")),
                  qPrintable(memo));

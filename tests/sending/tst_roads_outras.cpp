@@ -804,7 +804,8 @@ void TestRoadsOutras::naoContribuinte()
     // The client of Rio de Janeiro without its registration, the company's setting: reference data.
     if (cliente == QLatin1String("403"))
         Database::exec(QStringLiteral("update FinCli set INSCLI = null where CODCLI = 403"));
-    Database::exec(QStringLiteral("update FatPar set FLGDIFAL = :f"), {{QStringLiteral("f"), difal ? QStringLiteral("S") : QStringLiteral("N")}});
+    Database::exec(QStringLiteral("update FatPar set FLGDIFAL = :f"),
+                   {{QStringLiteral("f"), difal ? QStringLiteral("S") : QStringLiteral("N")}});
     estradaOutras::Nota nota;
     nota.padrao = padrao;
     nota.cliente = cliente;
