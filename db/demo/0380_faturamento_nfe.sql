@@ -39,6 +39,11 @@ INSERT INTO FinCli (CODCLI, NOMCLI, APECLI, CODPFA, CODVEN, CODATD, TIPPFA, TEFC
                     BAFCLI, CIFCLI, UFFCLI, ID_FINUFF, ID_FINCIF)
 VALUES (404, 'FARMACIA DEL PLATA SA', 'DEL PLATA', '5102', 1, 3, 'Saida', 'AV', 'CORRIENTES', '1234',
         'SAN NICOLAS', 'EXTERIOR', 'EX', 99, 7);
+-- The two pharmacies buy to resell: contributors of the ICMS, with their state registrations
+-- (their NF-e says indIEDest 1). Souza Maria (402), a person, and the client abroad (404) have
+-- none: not contributors, whose sales go to a final consumer (indFinal 1).
+UPDATE FinCli SET INSCLI = '148351072011' WHERE CODCLI = 401;
+UPDATE FinCli SET INSCLI = '78012340' WHERE CODCLI = 403;
 
 -- Medicine items, of the class the invoice editor adds (1), in a group of their own.
 INSERT INTO EstGru (CODGRU, NOMGRU) VALUES ('004', 'MEDICAMENTOS');

@@ -75,6 +75,8 @@ BEGIN
   EXECUTE PROCEDURE FAT_RECALCULA (40, '2026-12-10', 2112, 1, 1);
   EXECUTE PROCEDURE FAT_RECALCULA (40, '2026-12-10', 2113, 1, 1);
   UPDATE FatPed SET SITFAT = 'Faturado' WHERE CODEMP = 40 AND NUMRES BETWEEN 2111 AND 2113;
+  -- Souza Maria, a person, bought as a final consumer (the pattern 5102CF), as the note says.
+  UPDATE FatPed SET INDIC_CF = 1 WHERE CODEMP = 40 AND NUMRES = 2112;
   UPDATE FatPed SET SITFAT = 'Cancelado' WHERE CODEMP = 40 AND NUMRES = 2113;
   -- The recalculation keeps its mark in the transaction's table as well: both cleared.
   EXECUTE PROCEDURE FAT_CALC_POE (NULL);

@@ -188,9 +188,41 @@ int larguraDescricaoAnp(const QString &descricao)
     return qBound(f.larguraMinima, n, f.largura);
 }
 
+/// The operation's destination (idDest) by the note's CFOP: "01" inside the state, "02" to
+/// another state, "03" abroad; empty for a CFOP that does not start with a digit.
+QString destinoOperacao(const QString &cfop)
+{
+    const QChar cf = TrimTexto(cfop).isEmpty() ? QChar() : TrimTexto(cfop).at(0);
+    if (cf == u'3' || cf == u'7')
+        return QStringLiteral("03");
+    if (cf == u'1' || cf == u'5')
+        return QStringLiteral("01");
+    return cf.isDigit() ? QStringLiteral("02") : QString();
+}
+
+/// Whether item `i` carries the ICMS for the destination state (QV2207): with the setting
+/// "Realiza Calculo do DIFAL" on (FLGDIFAL not "N"), on an interstate operation with a final
+/// consumer who is not a contributor of the ICMS, the only one the authority takes the group
+/// in (it refuses it elsewhere); and, where the authority does not ask for it (a shipment, a
+/// return, an issuer of the Simples Nacional), only with values: the NF-e program refuses a
+/// group of zeros, which an other-type note, without those values, would always send.
+bool levaIcmsUfDestino(const NotaPedido &n, const ItemPedido &i, const ConfiguracaoPedido &c)
+{
+    if (TrimTexto(c.flgDifal) == QLatin1String("N") || n.consumidorFinal != 1
+        || destinoOperacao(n.cfop) != QLatin1String("02")
+        || indicadorIE(n.destinatario.inscricaoEstadual, n.destinatario.indicadorIE) != QLatin1String("9"))
+        return false;
+    if (pedeIcmsUfDestino(n.emitente.simplesNacional, n.finalidade, i.cfop))
+        return true;
+    for (const Decimal *v : {&i.basUfDest, &i.aliqFcpUfDest, &i.aliqIcmsUfDest, &i.aliqIcmsInter, &i.aliqIcmsInterPart,
+                             &i.totFcpUfDest, &i.totIcmsUfDest, &i.totIcmsUfRemet})
+        if (!v->isZero())
+            return true;
+    return false;
+}
+
 void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
 {
-    const bool difal = TrimTexto(c.flgDifal) != QLatin1String("N") && n.consumidorFinal == 1;
     const CampoPedido &campoFci = registroPedido(QString::fromLatin1(reg::Produto))->campos.at(31);
     for (const ItemPedido &i : n.itens) {
         m.setItem(i.numero);
@@ -225,7 +257,7 @@ void itens(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
                      vl(i.totIcms), vl(i.basSub), vl(i.aliqSub), vl(i.margemSub), vl(i.totSub), vl(i.icmsDesonerado),
                      nu(i.motivoDesoneracao), vl(i.aliqCredSn), vl(i.valorCredSn)},
                    n.emitente.simplesNacional ? 3 : 2);
-        if (difal)
+        if (levaIcmsUfDestino(n, i, c))
             m.registro(reg::ICMSUFDestino,
                        V{L, vl(i.basUfDest), vl(i.aliqFcpUfDest), vl(i.aliqIcmsUfDest), vl(i.aliqIcmsInter),
                          vl(i.aliqIcmsInterPart), vl(i.totFcpUfDest), vl(i.totIcmsUfDest), vl(i.totIcmsUfRemet)});
@@ -285,7 +317,6 @@ QString textoItemOutras(const ItemPedido &i)
 
 void itensOutras(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedido &c)
 {
-    const bool difal = TrimTexto(c.flgDifal) != QLatin1String("N") && n.consumidorFinal == 1;
     const bool complemento = n.finalidade == QLatin1String("2");
     for (const ItemPedido &i : n.itens) {
         m.setItem(i.numero);
@@ -316,7 +347,7 @@ void itensOutras(MontadorPedido &m, const NotaPedido &n, const ConfiguracaoPedid
                      vl(i.aliqIcms), vl(i.totIcms), vl(i.basSub), vl(i.aliqSub), vl(i.margemSub), vl(i.totSub),
                      vl(i.icmsDesonerado), nu(i.motivoDesoneracao)},
                    n.emitente.simplesNacional ? 3 : 2);
-        if (difal)
+        if (levaIcmsUfDestino(n, i, c))
             m.registro(reg::ICMSUFDestino,
                        V{L, vl(i.basUfDest), vl(i.aliqFcpUfDest), vl(i.aliqIcmsUfDest), vl(i.aliqIcmsInter),
                          vl(i.aliqIcmsInterPart), vl(i.totFcpUfDest), vl(i.totIcmsUfDest), vl(i.totIcmsUfRemet)});
@@ -551,15 +582,8 @@ ResultadoPedido montaRequisicao(const NotaPedido &nota, const ConfiguracaoPedido
             prazos += p.prazo;
         indPag = prazos > 0 ? QStringLiteral("1") : QStringLiteral("0");
     }
-    const QChar cf = TrimTexto(n.cfop).isEmpty() ? QChar() : TrimTexto(n.cfop).at(0);
-    QString destino;
-    if (cf == u'3' || cf == u'7')
-        destino = QStringLiteral("03");
-    else if (cf == u'1' || cf == u'5')
-        destino = QStringLiteral("01");
-    else if (cf.isDigit())
-        destino = QStringLiteral("02");
-    else if (!rma) // an RMA note's request has no destination field
+    const QString destino = destinoOperacao(n.cfop);
+    if (destino.isEmpty() && !rma) // an RMA note's request has no destination field
         m.recusa(QStringLiteral("o CFOP da nota (CodCf1) \"%1\" não começa por um algarismo").arg(n.cfop));
     m.registro(reg::Identificacao,
                V{L, nu(e.municipio.idUf), tx(chave.mid(34, 9).leftJustified(9, u'0')), tx(n.naturezaOperacao), tx(indPag),

@@ -144,6 +144,9 @@ const QVector<Regra> &tabela()
         {509, "Rejeição: Informado código de município diferente de “9999999” para operação com o exterior"},
         {510, "Rejeição: Operação com Exterior e Código País destinatário é 1058 (Brasil) ou não informado"},
         {511, "Rejeição: Não é de Operação com Exterior e Código País destinatário difere de 1058 (Brasil)"},
+        {694, "Rejeição: Não informado o grupo de ICMS para a UF de destino"},
+        {695, "Rejeição: Informado indevidamente o grupo de ICMS para a UF de destino"},
+        {696, "Rejeição: Operação com não contribuinte deve indicar operação com consumidor final"},
     };
     return t;
 }
@@ -216,18 +219,43 @@ QString indicadorIE(const QString &inscricao, const QString &declarado)
     return declarado.trimmed().startsWith(u'2') ? QStringLiteral("2") : QStringLiteral("9");
 }
 
+bool pedeIcmsUfDestino(bool simplesNacional, const QString &finalidade, const QString &cfop)
+{
+    const QString d = SoNumeros(cfop);
+    const bool remessaOuRetorno = d.size() == 4 && d.at(1) == u'9';
+    return !simplesNacional && finalidade.trimmed() != QLatin1String("4") && !remessaOuRetorno;
+}
+
+QString consumidorFinalSemIndicador(const QString &indicadorIE)
+{
+    return indicadorIE == QLatin1String("9") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
 {
     NFeRegras n;
+    bool entradaDevolucao = false;
     for (const RegistroLido &r : pedido.registros) {
         const QString &c = r.codigo;
         if (c == QLatin1String(reg::Identificacao)) {
             n.numero = r.campo(8).trimmed().toInt();
             n.tipo = texto(r, 11);
             // A return's entry note says operation type "2": an entry.
-            if (n.tipo.valor == QLatin1String("2"))
+            entradaDevolucao = n.tipo.valor == QLatin1String("2");
+            if (entradaDevolucao)
                 n.tipo.valor = QStringLiteral("0");
             n.finalidade = texto(r, 17);
+            // The shorter families' identification ends before the destination and the
+            // consumer's indicator: the NF-e program works both out (below).
+            if (r.campos.size() >= 22) {
+                n.destino = texto(r, 21);
+                n.destino.valor = QString::number(n.destino.valor.toInt());
+                n.consumidorFinal = texto(r, 22);
+                n.consumidorFinal.valor = QString::number(n.consumidorFinal.valor.toInt());
+            } else {
+                n.destino.local = localDe(r, 0);
+                n.consumidorFinal.local = localDe(r, 0);
+            }
         } else if (c == QLatin1String(reg::DocReferenciado)) {
             n.referencias << texto(r, 2);
         } else if (c == QLatin1String(reg::Emitente)) {
@@ -263,6 +291,7 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
             n.itens << i;
         } else if (c == QLatin1String(reg::ICMS) && !n.itens.isEmpty()) {
             ItemRegras &i = n.itens.last();
+            i.icms = localDe(r, 0);
             i.cstIcms = texto(r, 4);
             const QString cst = i.cstIcms.valor;
             i.basIcms = valor(r, 7);
@@ -277,6 +306,16 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
                 i.basSub.valor = i.totSub.valor = 0;
             if (!temDesoneracao(cst))
                 i.icmsDesonerado.valor = 0;
+        } else if (c == QLatin1String(reg::ICMSUFDestino) && !n.itens.isEmpty()) {
+            // The NF-e program leaves a record of zeros out of an operation that is not
+            // interstate: no group goes then.
+            bool valores = false;
+            for (int k = 2; k <= 9; ++k)
+                valores = valores || valor(r, k).valor != 0;
+            if (n.destino.valor == QLatin1String("2") || valores) {
+                n.itens.last().temIcmsUfDestino = true;
+                n.itens.last().icmsUfDestino = localDe(r, 0);
+            }
         } else if (c == QLatin1String(reg::IPI) && !n.itens.isEmpty()) {
             n.itens.last().totIpi = valor(r, 6);
         } else if (c == QLatin1String(reg::PISCOFINS) && !n.itens.isEmpty()) {
@@ -301,6 +340,21 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
             n.icmsDesonerado = valor(r, 17);
         }
     }
+    if (n.consumidorFinal.valor.isEmpty())
+        n.consumidorFinal.valor = consumidorFinalSemIndicador(n.indicadorIE.valor);
+    if (n.destino.valor.isEmpty()) {
+        // As the NF-e program works it out: a return's entry note by its first item's CFOP,
+        // another note by the recipient's state against the issuer's.
+        const QChar d = n.itens.isEmpty() ? QChar() : primeiro(n.itens.first().cfop.valor);
+        if (entradaDevolucao)
+            n.destino.valor = d == u'1' || d == u'5'   ? QStringLiteral("1")
+                              : d == u'3' || d == u'7' ? QStringLiteral("3")
+                                                       : QStringLiteral("2");
+        else
+            n.destino.valor = n.ufDestinatario.valor == QLatin1String("EX")       ? QStringLiteral("3")
+                              : n.ufDestinatario.valor == n.ufEmitente.valor ? QStringLiteral("1")
+                                                                             : QStringLiteral("2");
+    }
     return n;
 }
 
@@ -312,6 +366,9 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
     const bool saida = n.tipo.valor != QLatin1String("0");
     const bool mesmaUf = !exterior && n.ufEmitente.valor == n.ufDestinatario.valor;
     const bool contribuinte = n.indicadorIE.valor == QLatin1String("1");
+    const bool naoContribuinte = n.indicadorIE.valor == QLatin1String("9");
+    const bool consumidor = n.consumidorFinal.valor == QLatin1String("1");
+    const bool interestadual = n.destino.valor == QLatin1String("2");
     const QString fin = n.finalidade.valor;
     const QString tipoNota = saida ? QStringLiteral("saída (tpNF 1)") : QStringLiteral("entrada (tpNF 0)");
 
@@ -389,6 +446,22 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
                                      reais((produto + (produto >= 0 ? 5000 : -5000)) / 10000)));
                 break;
             }
+            case 694:
+                if (saida && interestadual && consumidor && naoContribuinte && !i.temIcmsUfDestino
+                    && contexto.simplesNacional == false && pedeIcmsUfDestino(false, fin, cfop))
+                    v.falha(codigo, i.numero, QStringLiteral("ICMSUFDest"), QStringLiteral("ICMS da UF de destino"), i.icms,
+                            QStringLiteral("operação interestadual (idDest 2) com consumidor final (indFinal 1) não "
+                                           "contribuinte (indIEDest 9) sem o grupo (registro %1 depois do ICMS do item).")
+                                .arg(QLatin1String(reg::ICMSUFDestino)));
+                break;
+            case 695:
+                if (i.temIcmsUfDestino && (!interestadual || !consumidor || !naoContribuinte))
+                    v.falha(codigo, i.numero, QStringLiteral("ICMSUFDest"), QStringLiteral("ICMS da UF de destino"),
+                            i.icmsUfDestino,
+                            QStringLiteral("grupo informado numa operação de idDest %1, indFinal %2, indIEDest %3 (só "
+                                           "cabe em operação interestadual com consumidor final não contribuinte).")
+                                .arg(n.destino.valor, n.consumidorFinal.valor, n.indicadorIE.valor));
+                break;
             default: break;
             }
         }
@@ -450,6 +523,12 @@ QVector<FalhaRegra> verificaRegras(const NFeRegras &n, const ContextoRegras &con
                 naNota(n.paisDestinatario, QStringLiteral("cPais"), QStringLiteral("país do destinatário"),
                        QStringLiteral("destinatário em %1 com o país %2.")
                            .arg(n.ufDestinatario.valor, QString::number(n.paisDestinatario.valor.toInt())));
+            break;
+        case 696:
+            if (saida && naoContribuinte && n.destino.valor != QLatin1String("3") && !consumidor)
+                naNota(n.consumidorFinal, QStringLiteral("indFinal"), QStringLiteral("indicador de consumidor final"),
+                       QStringLiteral("saída a destinatário não contribuinte (indIEDest 9) com indFinal %1.")
+                           .arg(n.consumidorFinal.valor));
             break;
         default: break;
         }

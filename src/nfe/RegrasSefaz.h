@@ -52,6 +52,9 @@ struct ItemRegras
     ValorNFe frete, seguro, desconto, outras;
     ValorNFe basIcms, totIcms, basSub, totSub, icmsDesonerado;
     ValorNFe totIpi, impostoImportacao, totPis, totCofins;
+    LocalCampo icms;          ///< the item's ICMS record (QV020701)
+    bool temIcmsUfDestino = false; ///< the group ICMSUFDest (QV2207) goes with the item
+    LocalCampo icmsUfDestino; ///< its record
 };
 
 /// What the rules look at: the identification, the two parties, the references, the items and
@@ -68,6 +71,8 @@ struct NFeRegras
     TextoNFe municipioDestinatario, paisDestinatario;
     TextoNFe inscricaoDestinatario;
     TextoNFe indicadorIE; ///< indIEDest as the NF-e carries it (see indicadorIE below)
+    TextoNFe destino;     ///< idDest: "1" inside the state, "2" interstate, "3" abroad
+    TextoNFe consumidorFinal; ///< indFinal: "1" a final consumer, "0" not
     QVector<TextoNFe> referencias; ///< the referenced documents (their NF-e key field)
     QVector<ItemRegras> itens;
     ValorNFe basIcms, totIcms, basSub, totSub, totProdutos, frete, seguro, desconto, impostoImportacao;
@@ -106,6 +111,18 @@ struct FalhaRegra
 /// registration itself: "1" with a registration (digits), "2" exempt ("ISENTO", or no
 /// registration and `declarado` "2", an exempt contributor), "9" without.
 QString indicadorIE(const QString &inscricao, const QString &declarado = {});
+
+/// The final consumer's indicator the NF-e program sends for a request that does not carry one
+/// (the shorter families' identification): "1" for a recipient who is not a contributor
+/// (indIEDest 9), whom the authority takes as a final consumer only; "0" otherwise.
+QString consumidorFinalSemIndicador(const QString &indicadorIE);
+
+/// Whether the authority asks an item of an interstate operation with a final consumer who is
+/// not a contributor for the ICMS of the destination state (its rule 694): not of an issuer of
+/// the Simples Nacional, of a return (finNFe 4), nor of goods shipped or coming back (a CFOP
+/// x.9xx: for demonstration, repair, industrialisation, deposit, their returns), no sale to the
+/// consumer. The table leaves the authority's other exceptions out.
+bool pedeIcmsUfDestino(bool simplesNacional, const QString &finalidade, const QString &cfop);
 
 /// The NF-e values of a request read with its family's field lists.
 NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido familia);

@@ -350,7 +350,7 @@ inline bool emiteDaLista(int numRes, const QString &desconto = {})
 /// XML the NF-e program left in `retorno`, as it is stored on the invoice; empty when any of it
 /// failed.
 inline QByteArray enviaDaLista(int numRes, const QString &retorno, const QStringList &caixas = {},
-                               const QStringList &marcas = {})
+                               const QStringList &marcas = {}, QString *memo = nullptr)
 {
     TfmManLn7_NFE f;
     f.resize(1366, 700);
@@ -410,6 +410,8 @@ inline QByteArray enviaDaLista(int numRes, const QString &retorno, const QString
     });
     Respostas::nao(); // no DANFE
     QTest::mouseClick(f.benviar, Qt::LeftButton);
+    if (memo)
+        *memo = envio::mostradas() + QLatin1Char('\n') + f.memo_erro->toPlainText();
     if (daFatura(numRes, "ENVNFE").toString() != QLatin1String("Sim")) {
         qWarning("%s | %s", qPrintable(envio::mostradas()), qPrintable(f.memo_erro->toPlainText()));
         return {};

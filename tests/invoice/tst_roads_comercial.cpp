@@ -32,6 +32,7 @@
 #include "invoice/TfrmParEditNFe.h"
 #include "invoice/TiposComerciais.h"
 #include "nfe/ContratoNFe.h"
+#include "nfe/RegrasSefaz.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/ModalRunner.h"
 #include "sending/RegistroEnvio.h"
@@ -121,9 +122,11 @@ class TestRoadsComercial : public QObject
     /// instalment's adjustment), then the button, "Sim", F12 in the completion dialog, no DANFE;
     /// the authorised XML stored on it.
     /// `editor`: what is typed over other boxes too ("VLRDES=20,00"; an item's, "ITE_VALDESC=20,00",
-    /// on the first item), `marcas`: the boxes of F5 ticked besides.
+    /// on the first item; a list's, "INDIC_CF=Consumidor", its item by its first letters),
+    /// `marcas`: the boxes of F5 ticked besides. `memo`: what the send list showed (its messages,
+    /// its error memo).
     QByteArray envia(int numRes, const QString &frete, const QString &seguro, const QString &outras,
-                     const QStringList &editor = {}, const QStringList &marcas = {});
+                     const QStringList &editor = {}, const QStringList &marcas = {}, QString *memo = nullptr);
 
 private slots:
     void initTestCase()
@@ -137,6 +140,8 @@ private slots:
 
     void estrada_data();
     void estrada();
+    void consumidor_data();
+    void consumidor();
 };
 
 void TestRoadsComercial::init()
@@ -172,7 +177,7 @@ void TestRoadsComercial::cleanup()
 }
 
 QByteArray TestRoadsComercial::envia(int numRes, const QString &frete, const QString &seguro, const QString &outras,
-                                     const QStringList &editor, const QStringList &marcasItem)
+                                     const QStringList &editor, const QStringList &marcasItem, QString *memo)
 {
     QStringList caixas = editor;
     QStringList marcas = marcasItem;
@@ -189,7 +194,7 @@ QByteArray TestRoadsComercial::envia(int numRes, const QString &frete, const QSt
         caixas << QLatin1String(v.caixa) + QLatin1Char('=') + v.texto;
         marcas << QLatin1String(v.marca);
     }
-    return nfeComercial::enviaDaLista(numRes, m_pastas->retorno, caixas, marcas);
+    return nfeComercial::enviaDaLista(numRes, m_pastas->retorno, caixas, marcas, memo);
 }
 
 void TestRoadsComercial::estrada_data()
@@ -361,6 +366,113 @@ void TestRoadsComercial::estrada()
     QCOMPARE(l.ide.value(QStringLiteral("tpNF")), QStringLiteral("1"));
     QCOMPARE(l.ide.value(QStringLiteral("idDest")), idDest);
     QCOMPARE(l.ide.value(QStringLiteral("indFinal")), indFinal);
+}
+
+// The consumer's indicator and the destination state's ICMS, from the issue through the send
+// list: a sale to a person left "0 - Normal" is stopped before it goes (the authority refuses a
+// non-contributor's sale that is not to a final consumer) and goes once the clerk picks
+// "1 - Consumidor final" in the NF-e data editor; with "Realiza Calculo do DIFAL" on, a sale in
+// the state and one to a contributor of another state go without the group, one to a person of
+// another state with it (its values typed in the item's group "Operações inter estaduais
+// Consumidor final"); with the setting off that one is stopped.
+void TestRoadsComercial::consumidor_data()
+{
+    QTest::addColumn<int>("numRes");
+    QTest::addColumn<int>("indicador");        ///< the final consumer's indicator answered at the issue
+    QTest::addColumn<bool>("difal");           ///< "Realiza Calculo do DIFAL" on
+    QTest::addColumn<bool>("naoContribuinte"); ///< the client of another state without a state registration
+    QTest::addColumn<int>("rejeicao");         ///< the rule the first send is stopped by (0: it goes)
+    QTest::addColumn<QStringList>("editor");   ///< typed in the NF-e data editor before the (next) send
+    QTest::addColumn<QStringList>("marcas");
+    QTest::addColumn<QString>("idDest");
+    QTest::addColumn<bool>("grupo"); ///< the NF-e carries ICMSUFDest
+
+    const QStringList nada;
+    const QStringList difal{"ITE_BAS_UFDEST=974,00", "ITE_ALIQ_ICMSUFDEST=20", "ITE_ALIQ_ICMSINTER=12",
+                            "ITE_ALIQ_ICMSINTERPART=100", "ITE_TOT_ICMSUFDEST=77,92"};
+    const QStringList totaisDifal{"cbBCFCP", "cbBCUFEmitente", "cbBCUFDestino"};
+    QTest::newRow("2002 deixado em 0 - Normal")
+        << 2002 << 0 << false << false << 696 << QStringList{"INDIC_CF=Consumidor"} << nada << "1" << false;
+    QTest::newRow("2002 com o DIFAL ligado") << 2002 << 1 << true << false << 0 << nada << nada << "1" << false;
+    QTest::newRow("2003 consumidor contribuinte com o DIFAL ligado")
+        << 2003 << 1 << true << false << 0 << nada << nada << "2" << false;
+    QTest::newRow("2003 nao contribuinte com o DIFAL ligado")
+        << 2003 << 1 << true << true << 0 << difal << totaisDifal << "2" << true;
+    QTest::newRow("2003 nao contribuinte com o DIFAL desligado")
+        << 2003 << 1 << false << true << 694 << QStringList() << nada << "2" << false;
+    QTest::newRow("2003 nao contribuinte deixado em 0 - Normal")
+        << 2003 << 0 << true << true << 696 << (QStringList{"INDIC_CF=Consumidor"} + difal) << totaisDifal << "2" << true;
+}
+
+void TestRoadsComercial::consumidor()
+{
+    QFETCH(int, numRes);
+    QFETCH(int, indicador);
+    QFETCH(bool, difal);
+    QFETCH(bool, naoContribuinte);
+    QFETCH(int, rejeicao);
+    QFETCH(QStringList, editor);
+    QFETCH(QStringList, marcas);
+    QFETCH(QString, idDest);
+    QFETCH(bool, grupo);
+
+    // The company's setting and the client's registration: reference data.
+    Database::exec(QStringLiteral("update FatPar set FLGDIFAL = :f"), {{QStringLiteral("f"), difal ? QStringLiteral("S") : QStringLiteral("N")}});
+    if (naoContribuinte)
+        Database::exec(QStringLiteral("update FinCli set INSCLI = null where CODCLI = 403"));
+
+    TfmManNot *ed = nfeComercial::abreEditor(m_lista, numRes, indicador);
+    QVERIFY2(ed, qPrintable(envio::mostradas()));
+    nfeComercial::Vista v;
+    nfeComercial::emite(ed, v, nfeComercial::digitadoDaLiberacao(numRes));
+    if (QTest::currentTestFailed())
+        return;
+    for (int i = 0; i < 100 && EditorAberto(); ++i)
+        QTest::qWait(50);
+    QVERIFY2(!EditorAberto(), qPrintable(envio::mostradas()));
+    QCOMPARE(campo(numRes, "INDIC_CF").toInt(), indicador);
+    Respostas::limpa();
+
+    QByteArray xml;
+    if (rejeicao) {
+        // Stopped before it goes: the clerk is told the note, the rule and the field.
+        QString memo;
+        QVERIFY(envia(numRes, {}, {}, {}, {}, {}, &memo).isEmpty());
+        QVERIFY(campo(numRes, "ENVNFE").toString() != QLatin1String("Sim"));
+        const int nro = campo(numRes, "NRONFS").toInt();
+        QVERIFY2(memo.contains(QStringLiteral("A NF-e %1 seria rejeitada pela SEFAZ e não foi enviada. Corrija:").arg(nro)),
+                 qPrintable(memo));
+        const QString regra = nfe::textoRegra(rejeicao).mid(QStringLiteral("Rejeição: ").size());
+        QVERIFY2(memo.contains(QStringLiteral("Rejeição %1: %2").arg(rejeicao).arg(regra)),
+                 qPrintable(memo));
+        QVERIFY2(memo.contains(rejeicao == 696 ? QStringLiteral("(indFinal)") : QStringLiteral("(ICMSUFDest)")),
+                 qPrintable(memo));
+        if (editor.isEmpty())
+            return; // nothing the clerk types gets it out
+        Respostas::limpa();
+    }
+    xml = envia(numRes, {}, {}, {}, editor, marcas);
+    QVERIFY2(!xml.isEmpty(), qPrintable(envio::mostradas()));
+    const QStringList faltas = esquema::valida(xml, QStringLiteral("procNFe_v4.00.xsd"));
+    QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
+    QVERIFY(esquema::verificaAssinaturas(xml).isEmpty());
+    const Lida l = le(xml);
+    QCOMPARE(l.ide.value(QStringLiteral("indFinal")), QStringLiteral("1"));
+    QCOMPARE(l.ide.value(QStringLiteral("idDest")), idDest);
+    QCOMPARE(campo(numRes, "INDIC_CF").toInt(), 1);
+    const QString texto = QString::fromUtf8(xml);
+    QCOMPARE(texto.contains(QStringLiteral("<ICMSUFDest>")), grupo);
+    QVERIFY2(texto.contains(naoContribuinte || numRes == 2002 ? QStringLiteral("<indIEDest>9</indIEDest>")
+                                                              : QStringLiteral("<indIEDest>1</indIEDest>")),
+             qPrintable(texto.left(3000)));
+    if (grupo) {
+        // What the clerk typed, on the item and summed in the note's totals.
+        QVERIFY2(texto.contains(QStringLiteral("<vBCUFDest>974.00</vBCUFDest>"))
+                     && texto.contains(QStringLiteral("<pICMSInter>12.00</pICMSInter>")),
+                 qPrintable(texto));
+        QCOMPARE(l.itens.first().value(QStringLiteral("vICMSUFDest")), 7792);
+        QCOMPARE(l.totais.value(QStringLiteral("vICMSUFDest")), 7792);
+    }
 }
 
 QTEST_MAIN(TestRoadsComercial)

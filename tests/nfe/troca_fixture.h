@@ -10,6 +10,7 @@
 #include "nfe/ContratoNFe.h"
 #include "nfe/DadosPedido.h"
 #include "nfe/EscritorPedido.h"
+#include "nfe/RegistrosPedido.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
 #include "services/NFeUtil.h"
@@ -125,6 +126,24 @@ inline nfe::NotaPedido comoSimplesNacional(nfe::NotaPedido n)
 inline QByteArray pedidoDe(const nfe::NotaPedido &nota)
 {
     return nfe::montaPedidoComercial(nota, nfe::ConfiguracaoPedido()).conteudo;
+}
+
+/// A request whose field `campo` of the first record `codigo` holds `valor` (as wide as the
+/// field): a request the client's writer would not make, for the checks of the other side.
+inline QByteArray trocaCampo(QByteArray pedido, const char *codigo, int campo, const QByteArray &valor)
+{
+    const nfe::RegistroPedido *r = nfe::registroPedido(QString::fromLatin1(codigo));
+    if (!r || campo < 1 || campo > r->campos.size() || valor.size() != r->campos.at(campo - 1).largura)
+        return {};
+    qsizetype inicio = pedido.startsWith(codigo) ? 0 : pedido.indexOf(QByteArray("\r\n") + codigo);
+    if (inicio < 0)
+        return {};
+    if (inicio > 0)
+        inicio += 2;
+    for (int k = 0; k < campo - 1; ++k)
+        inicio += r->campos.at(k).largura;
+    pedido.replace(inicio, valor.size(), valor);
+    return pedido;
 }
 
 /// Settings and folders of the NF-e program in a temporary folder, the settings folder of

@@ -490,6 +490,18 @@ void TstPedido::registros_data()
     // The indicator follows the registration the recipient has (a blank taken from " 1" went
     // as a non-contributor beside its IE).
     QTest::newRow("indicador da IE com branco na frente") << 16 << "QV0204" << 19 << "1";
+    // The destination state's ICMS goes where the authority takes it only: an interstate sale to
+    // a final consumer who is not a contributor.
+    QTest::newRow("FLGDIFAL S e consumidor no estado: sem QV2207") << 17 << "QV2207" << 1 << "-";
+    QTest::newRow("FLGDIFAL S e consumidor contribuinte de outro estado: sem QV2207") << 18 << "QV2207" << 1 << "-";
+    QTest::newRow("FLGDIFAL S e consumidor nao contribuinte de outro estado: QV2207") << 19 << "QV2207" << 1 << "QV2207";
+    QTest::newRow("FLGDIFAL N e consumidor nao contribuinte de outro estado: sem QV2207") << 20 << "QV2207" << 1 << "-";
+    // Where the authority does not ask for it, a group of zeros stays out (the NF-e program
+    // refuses it); one with values goes.
+    QTest::newRow("FLGDIFAL S e remessa sem valores a nao contribuinte de outro estado: sem QV2207")
+        << 21 << "QV2207" << 1 << "-";
+    QTest::newRow("FLGDIFAL S e remessa com valores a nao contribuinte de outro estado: QV2207")
+        << 22 << "QV2207" << 1 << "QV2207";
 }
 
 void TstPedido::registros()
@@ -533,6 +545,23 @@ void TstPedido::registros()
         n.observacao = QStringLiteral("OBS");
         break;
     case 16: n.destinatario.indicadorIE = QStringLiteral(" 1"); break;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+        c.flgDifal = caso == 20 ? QStringLiteral("N") : QStringLiteral("S");
+        n.consumidorFinal = 1;
+        if (caso != 17)
+            n.cfop = n.itens[0].cfop = caso >= 21 ? QStringLiteral("6949") : QStringLiteral("6102");
+        if (caso == 22)
+            n.itens[0].basUfDest = n.itens[0].total;
+        if (caso != 18) {
+            n.destinatario.inscricaoEstadual.clear();
+            n.destinatario.indicadorIE = QStringLiteral("9");
+        }
+        break;
     }
     const PedidoLido p = lido(n, c);
     QVERIFY(p.valido());
@@ -577,8 +606,12 @@ void TstPedido::valoresCortados()
     case 1: i.aliqIcms = 100; break;
     case 2: i.aliqIpi = 100; break;
     case 3:
+        // An interstate sale to a final consumer who is not a contributor: the sharing's record.
         c.flgDifal = QStringLiteral("S");
         n.consumidorFinal = 1;
+        n.cfop = i.cfop = QStringLiteral("6102");
+        n.destinatario.inscricaoEstadual.clear();
+        n.destinatario.indicadorIE = QStringLiteral("9");
         i.aliqIcmsInterPart = 100;
         break;
     }

@@ -41,6 +41,7 @@ struct Base
 {
     NotaPedido nota;
     Verbo verbo = Verbo::Envia;
+    ConfiguracaoPedido config = pedidofixture::configuracao();
 };
 
 Base venda() { return {pedidofixture::base(1234)}; }
@@ -58,6 +59,38 @@ EnderecoPedido noRio()
             {33, QStringLiteral("04557"), QStringLiteral("RIO DE JANEIRO")}};
 }
 
+/// The sale's recipient a person without a state registration (not a contributor of the ICMS).
+void naoContribuinte(NotaPedido &n)
+{
+    n.destinatario.cnpj = QStringLiteral("123.456.789-09");
+    n.destinatario.inscricaoEstadual.clear();
+    n.destinatario.indicadorIE = QStringLiteral("9");
+}
+
+/// A sale to a final consumer of Rio de Janeiro who is not a contributor, the setting of the
+/// destination state's ICMS on: each item with its group, 6% of its total to Rio de Janeiro.
+Base consumidorOutroEstado()
+{
+    Base b = venda();
+    NotaPedido &n = b.nota;
+    naoContribuinte(n);
+    n.consumidorFinal = 1;
+    n.cobranca = n.entrega = noRio();
+    n.cfop = QStringLiteral("6102");
+    n.totIcmsUfDest = Decimal();
+    for (ItemPedido &i : n.itens) {
+        i.cfop = n.cfop;
+        i.basUfDest = i.total;
+        i.aliqIcmsUfDest = 18;
+        i.aliqIcmsInter = 12;
+        i.aliqIcmsInterPart = 100;
+        i.totIcmsUfDest = Decimal::fromUnits(i.total.units() * 6 / 100, i.total.scale());
+        n.totIcmsUfDest = n.totIcmsUfDest + i.totIcmsUfDest;
+    }
+    b.config.flgDifal = QStringLiteral("S");
+    return b;
+}
+
 /// One case: the rule, where it is broken (item 0: the note; the NF-e's element) and how.
 struct Caso
 {
@@ -67,6 +100,10 @@ struct Caso
     const char *campo;
     std::function<Base()> base;
     std::function<void(Base &)> muda;
+    /// A request the client's writer does not make: the written one changed.
+    std::function<QByteArray(const QByteArray &)> reescreve = {};
+    /// The rule points at a whole record (no field of it).
+    bool registroInteiro = false;
 };
 
 Decimal mais(const Decimal &v, const char *d) { return v + dec(d); }
@@ -119,6 +156,11 @@ const QVector<Caso> &casos()
          [](Base &b) { b.nota.cobranca.municipio = {35, QStringLiteral("50308"), QStringLiteral("SAO PAULO")}; }},
         {"Brasil no exterior", 510, 0, "cPais", exportacao, [](Base &b) { b.nota.destinatario.idPais = 1058; }},
         {"outro país no estado", 511, 0, "cPais", venda, [](Base &b) { b.nota.destinatario.idPais = 2496; }},
+        {"consumidor de outro estado sem o ICMS da UF de destino", 694, 1, "ICMSUFDest", consumidorOutroEstado,
+         [](Base &b) { b.config.flgDifal = QStringLiteral("N"); }, {}, true},
+        {"ICMS da UF de destino para destinatário isento", 695, 1, "ICMSUFDest", consumidorOutroEstado, [](Base &) {},
+         [](const QByteArray &p) { return troca::trocaCampo(p, reg::Destinatario, 19, "2"); }, true},
+        {"não contribuinte sem consumidor final", 696, 0, "indFinal", venda, [](Base &b) { naoContribuinte(b.nota); }},
     };
     return c;
 }
@@ -166,17 +208,17 @@ private slots:
     {
         QTest::addColumn<int>("base");
         const char *nomes[] = {"venda", "entrada de devolução", "complemento", "devolução de compra", "importação",
-                               "exportação", "Simples Nacional"};
-        for (int k = 0; k < 7; ++k)
+                               "exportação", "Simples Nacional", "consumidor de outro estado"};
+        for (int k = 0; k < 8; ++k)
             QTest::newRow(nomes[k]) << k;
     }
     void basesSemFalhas()
     {
         QFETCH(int, base);
         const std::function<Base()> bases[] = {venda, entrada, complemento, devolucaoCompra, importacao, exportacao,
-                                               simplesNacional};
+                                               simplesNacional, consumidorOutroEstado};
         const Base b = bases[base]();
-        const ResultadoPedido pedido = montaPedido(b.nota, pedidofixture::configuracao());
+        const ResultadoPedido pedido = montaPedido(b.nota, b.config);
         QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
         const QStringList falhas = confereRegrasPedido(pedido.conteudo, b.nota.familia, contextoDe(b.verbo), b.nota.numero);
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
@@ -197,8 +239,12 @@ private slots:
         const Caso &c = casos()[caso];
         Base b = c.base();
         c.muda(b);
-        const ResultadoPedido pedido = montaPedido(b.nota, pedidofixture::configuracao());
+        ResultadoPedido pedido = montaPedido(b.nota, b.config);
         QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        if (c.reescreve) {
+            pedido.conteudo = c.reescreve(pedido.conteudo);
+            QVERIFY(!pedido.conteudo.isEmpty());
+        }
         const QString codigo = QStringLiteral("Rejeição %1: ").arg(c.codigo);
         const QString texto = textoRegra(c.codigo).mid(QStringLiteral("Rejeição: ").size());
 
@@ -221,13 +267,117 @@ private slots:
                 // The field, then the request's record as the client names it: "campo CFOP,
                 // CFOP do item (QV020600, linha 5, campo 9)".
                 static const QRegularExpression registro(QStringLiteral("^[^(]*\\(QV\\d+, linha \\d+, campo \\d+\\)"));
+                // A rule on a whole record (a group there or missing) names the record and its line.
+                static const QRegularExpression inteiro(QStringLiteral("^ - campo [A-Za-z]+, QV\\d+, linha \\d+: "));
                 const QString depois = l.mid(l.indexOf(QStringLiteral(" - campo %1, ").arg(QString::fromLatin1(c.campo))));
                 QVERIFY2(l.contains(QStringLiteral(" - campo %1, ").arg(QString::fromLatin1(c.campo))), qPrintable(l));
-                QVERIFY2(registro.match(depois).hasMatch(), qPrintable(l));
+                QVERIFY2((c.registroInteiro ? inteiro : registro).match(depois).hasMatch(), qPrintable(l));
                 if (c.item > 0)
                     QVERIFY2(l.contains(QStringLiteral("[nItem:%1]").arg(c.item)), qPrintable(l));
             }
         QVERIFY(r.conteudoResposta.isEmpty());
+    }
+
+    // Where the authority does not ask for the destination state's group, or where a record of
+    // the request does not become one, nothing is refused, neither by the client nor by the
+    // stand-in.
+    void grupoDaUfDestinoDispensado_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::newRow("Simples Nacional") << 0;
+        QTest::newRow("retorno de conserto (6.916)") << 1;
+        QTest::newRow("remessa para demonstração (6.912)") << 5;
+        QTest::newRow("devolução (finNFe 4)") << 2;
+        QTest::newRow("registro de zeros numa operação no estado") << 3;
+        QTest::newRow("consumidor exportador (idDest 3)") << 4;
+    }
+    void grupoDaUfDestinoDispensado()
+    {
+        QFETCH(int, caso);
+        Base b = consumidorOutroEstado();
+        b.config.flgDifal = QStringLiteral("N");
+        QByteArray idDest;
+        switch (caso) {
+        case 0:
+            b.nota = troca::comoSimplesNacional(b.nota);
+            b.verbo = Verbo::EnviaSN;
+            break;
+        case 1:
+            b.nota.cfop = b.nota.itens[0].cfop = QStringLiteral("6916");
+            break;
+        case 5:
+            b.nota.cfop = b.nota.itens[0].cfop = QStringLiteral("6912");
+            break;
+        case 2:
+            b.nota = pedidooutras::devolucao();
+            naoContribuinte(b.nota);
+            b.nota.consumidorFinal = 1;
+            b.nota.cobranca = b.nota.entrega = noRio();
+            b.nota.cfop = b.nota.itens[0].cfop = QStringLiteral("6202");
+            break;
+        case 3:
+            // The group of zeros the NF-e program leaves out of an operation that is not
+            // interstate.
+            b.config.flgDifal = QStringLiteral("S");
+            for (ItemPedido &i : b.nota.itens)
+                i.basUfDest = i.aliqIcmsUfDest = i.aliqIcmsInter = i.aliqIcmsInterPart = i.totIcmsUfDest = Decimal();
+            b.nota.totIcmsUfDest = Decimal();
+            idDest = "01";
+            break;
+        case 4:
+            b.nota = exportacao().nota;
+            b.nota.consumidorFinal = 0;
+            break;
+        }
+        ResultadoPedido pedido = montaPedido(b.nota, b.config);
+        QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        if (!idDest.isEmpty()) {
+            QVERIFY(pedido.conteudo.contains(reg::ICMSUFDestino));
+            pedido.conteudo = troca::trocaCampo(pedido.conteudo, reg::Identificacao, 21, idDest);
+            QVERIFY(!pedido.conteudo.isEmpty());
+        }
+        const QStringList falhas = confereRegrasPedido(pedido.conteudo, b.nota.familia, contextoDe(b.verbo), b.nota.numero);
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+        const ResultadoNFe r = ProgramaNFe().executa(b.verbo, b.nota.numero, b.nota.chave, pedido.conteudo);
+        QVERIFY2(r.situacao == Situacao::Autorizada, qPrintable(r.linhasErro.join('\n')));
+    }
+
+    // The rules read the consumer's indicator and the destination where each family's request
+    // has them; the shorter families' as the NF-e program sends them (a final consumer where
+    // the recipient is not a contributor, the destination by the states).
+    void consumidorEDestinoLidos_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<QString>("idDest");
+        QTest::addColumn<QString>("indFinal");
+        QTest::newRow("venda no estado") << 0 << "1" << "0";
+        QTest::newRow("consumidor de outro estado") << 1 << "2" << "1";
+        QTest::newRow("exportação") << 2 << "3" << "0";
+        QTest::newRow("entrada de devolução") << 3 << "1" << "0";
+        QTest::newRow("nota de RMA ao fornecedor de Curitiba") << 4 << "2" << "0";
+        QTest::newRow("nota de RMA a uma pessoa de Curitiba") << 5 << "2" << "1";
+    }
+    void consumidorEDestinoLidos()
+    {
+        QFETCH(int, caso);
+        QFETCH(QString, idDest);
+        QFETCH(QString, indFinal);
+        Base b;
+        switch (caso) {
+        case 0: b = venda(); break;
+        case 1: b = consumidorOutroEstado(); break;
+        case 2: b = exportacao(); break;
+        case 3: b = entrada(); break;
+        case 4: b.nota = pedidorma::devolucao(); break;
+        case 5: b.nota = pedidorma::integrada(); break;
+        }
+        const ResultadoPedido pedido = montaPedido(b.nota, b.config);
+        QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        const NFeRegras n = nfeDoPedido(lePedido(pedido.conteudo, b.nota.familia), b.nota.familia);
+        QCOMPARE(n.destino.valor, idDest);
+        QCOMPARE(n.consumidorFinal.valor, indFinal);
+        QCOMPARE(n.consumidorFinal.local.registro, QStringLiteral("QV0202"));
+        QCOMPARE(n.itens.first().temIcmsUfDestino, caso == 1);
     }
 
     // The recipient's indicator follows its registration, as the authority cross-checks it.

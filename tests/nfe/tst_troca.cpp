@@ -688,8 +688,15 @@ private slots:
         }
         if (caso == QLatin1String("cnpj"))
             nota.destinatario.cnpj = QStringLiteral("1234567890");
+        // The sharing goes to a final consumer who is not a contributor only.
+        if (caso == QLatin1String("partilhaInterna") || caso == QLatin1String("interestadual")) {
+            nota.destinatario.inscricaoEstadual.clear();
+            nota.destinatario.indicadorIE = QStringLiteral("9");
+        }
         if (caso == QLatin1String("partilhaInterna")) {
+            // Written for an interstate sale, the request then says the sale is internal.
             nota.consumidorFinal = 1;
+            nota.cfop = i.cfop = QStringLiteral("6102");
             config.flgDifal = QStringLiteral("S");
             i.basUfDest = i.total;
         }
@@ -711,8 +718,13 @@ private slots:
                 nota.medicamentos << nfe::LotePedido{i.codClp, i.codGru, i.codSub, i.codPro, QStringLiteral("M1"), troca::dec("2"),
                                                      QDate(2025, 1, 10), QDate(2027, 1, 10), troca::dec("9.90"), 0};
         }
-        const nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(nota, config);
+        nfe::ResultadoPedido pedido = nfe::montaPedidoComercial(nota, config);
         QVERIFY2(pedido.ok(), qPrintable(pedido.erros.join('\n')));
+        if (caso == QLatin1String("partilhaInterna")) {
+            QVERIFY(pedido.conteudo.contains(nfe::reg::ICMSUFDestino));
+            pedido.conteudo = troca::trocaCampo(pedido.conteudo, nfe::reg::Identificacao, 21, "01");
+            QVERIFY(!pedido.conteudo.isEmpty());
+        }
         const nfe::ResultadoNFe r = nfe::ProgramaNFe().executa(verbo, n, nota.chave, pedido.conteudo);
         QCOMPARE(r.situacao, Situacao::Rejeitada);
         QVERIFY(r.pendente());

@@ -340,8 +340,9 @@ inline void emite(QPointer<TfmManGer> &lista, const Nota &n, int &numero)
 
 /// The send list of the kind, the completion dialog and the stand-in named in `pastas`, for the
 /// NF-e `numero` issued as `n` says: `out` gets the number and the XML, stored on the note byte
-/// for byte.
-inline void envia(const envio::PastasNFe &pastas, const Nota &n, int numero, Emitida &out)
+/// for byte. With `recusa`, a send that is stopped: it gets what the send list showed (its
+/// messages, its error memo).
+inline void envia(const envio::PastasNFe &pastas, const Nota &n, int numero, Emitida &out, QString *recusa = nullptr)
 {
     const QString natureza = n.natureza;
     const bool exterior = n.cliente == QLatin1String("404");
@@ -385,6 +386,12 @@ inline void envia(const envio::PastasNFe &pastas, const Nota &n, int numero, Emi
         QTest::keyClick(d, Qt::Key_F12);
     });
     QTest::mouseClick(envio->benviar, Qt::LeftButton);
+    if (recusa) {
+        *recusa = envio::mostradas() + QLatin1Char('\n') + envio->memo_erro->toPlainText();
+        QVERIFY2(valor(numero, "ENVNFE").toString() != QLatin1String("Sim"), qPrintable(*recusa));
+        out.numero = numero;
+        return;
+    }
     QVERIFY2(valor(numero, "ENVNFE").toString() == QLatin1String("Sim"),
              qPrintable(envio::mostradas() + envio->memo_erro->toPlainText()));
     const QString chave = valor(numero, "SEQNFE").toString();

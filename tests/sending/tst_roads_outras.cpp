@@ -36,6 +36,7 @@
 #include "invoice/TfrmParEditNFe.h"
 #include "lookup/TfmAuxPesquisa.h"
 #include "nfe/ContratoNFe.h"
+#include "nfe/RegrasSefaz.h"
 #include "nfe/RespostaNFe.h"
 #include "../othernotes/planilha_fixture.h"
 #include "othernotes/PainelItensOutraNota.h"
@@ -209,6 +210,8 @@ private slots:
     void despesasFixadas();
     void variantes_data();
     void variantes();
+    void naoContribuinte_data();
+    void naoContribuinte();
     void parcelas_data();
     void parcelas();
     void papelImpresso_data();
@@ -770,6 +773,70 @@ void TestRoadsOutras::variantes()
         QVERIFY2(total("vST") > 0, qPrintable(texto.left(5000)));
     QCOMPARE(qRound64(total("vNF") * 100), estradaOutras::somaDasPartes(texto));
     QCOMPARE(qRound64(total("vNF") * 100), qRound64(estradaOutras::valor(emitida.numero, "TOTGE1").toDouble() * 100));
+}
+
+void TestRoadsOutras::naoContribuinte_data()
+{
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<int>("consumidor"); ///< the final consumer's indicator answered
+    QTest::addColumn<int>("rejeicao");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<bool>("difal"); ///< "Realiza Calculo do DIFAL" on
+    QTest::newRow("pessoa deixada em 0 - Normal") << "OUT5949" << "402" << 0 << 696 << "(indFinal)" << false;
+    // A shipment (6.949) is no sale: the destination state's ICMS is not asked of it, and the
+    // other-type note, which has no values for it, sends none with the setting on either.
+    QTest::newRow("remessa a pessoa de outro estado") << "OUT6949" << "403" << 1 << 0 << "" << false;
+    QTest::newRow("remessa a pessoa de outro estado com o DIFAL ligado") << "OUT6949" << "403" << 1 << 0 << "" << true;
+}
+
+// A shipment to a person (no state registration): left "0 - Normal" in the indicators it is
+// stopped before it goes, the clerk told the rule and the field; to a person of another state,
+// "1 - Consumidor final", it goes without the destination state's ICMS.
+void TestRoadsOutras::naoContribuinte()
+{
+    QFETCH(QString, padrao);
+    QFETCH(QString, cliente);
+    QFETCH(int, consumidor);
+    QFETCH(int, rejeicao);
+    QFETCH(QString, campo);
+    QFETCH(bool, difal);
+    // The client of Rio de Janeiro without its registration, the company's setting: reference data.
+    if (cliente == QLatin1String("403"))
+        Database::exec(QStringLiteral("update FinCli set INSCLI = null where CODCLI = 403"));
+    Database::exec(QStringLiteral("update FatPar set FLGDIFAL = :f"),
+                   {{QStringLiteral("f"), difal ? QStringLiteral("S") : QStringLiteral("N")}});
+    estradaOutras::Nota nota;
+    nota.padrao = padrao;
+    nota.cliente = cliente;
+    nota.consumidorFinal = consumidor;
+    nota.cst = QStringLiteral("49");
+    int numero = 0;
+    estradaOutras::emite(m_lista, nota, numero);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(estradaOutras::valor(numero, "INDIC_CF").toInt(), consumidor);
+    estradaOutras::Emitida emitida;
+    QString memo;
+    estradaOutras::envia(*m_pastas, nota, numero, emitida, rejeicao ? &memo : nullptr);
+    if (QTest::currentTestFailed())
+        return;
+    if (!rejeicao) {
+        const QString texto = QString::fromUtf8(emitida.xml);
+        QVERIFY2(esquema::valida(emitida.xml, QStringLiteral("procNFe_v4.00.xsd")).isEmpty(), qPrintable(texto));
+        for (const char *e : {"<indFinal>1</indFinal>", "<indIEDest>9</indIEDest>", "<idDest>2</idDest>"})
+            QVERIFY2(texto.contains(QLatin1String(e)), qPrintable(texto.left(3000)));
+        QVERIFY(!texto.contains(QStringLiteral("<ICMSUFDest>")));
+        return;
+    }
+    QVERIFY2(memo.contains(QStringLiteral("A NF-e %1 seria rejeitada pela SEFAZ e não foi enviada. Corrija:").arg(numero)),
+             qPrintable(memo));
+    QVERIFY2(memo.contains(QStringLiteral("Rejeição %1: %2")
+                               .arg(rejeicao)
+                               .arg(nfe::textoRegra(rejeicao).mid(QStringLiteral("Rejeição: ").size()))),
+             qPrintable(memo));
+    QVERIFY2(memo.contains(campo), qPrintable(memo));
+    QVERIFY(estradaOutras::valor(numero, "ARQNFE").isNull() || estradaOutras::valor(numero, "ARQNFE").toByteArray().isEmpty());
 }
 
 void TestRoadsOutras::parcelas_data()

@@ -647,7 +647,11 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     m.elemento(QStringLiteral("cDV"), chave.right(1));
     m.elemento(QStringLiteral("tpAmb"), v(ide, 16));
     m.elemento(QStringLiteral("finNFe"), v(ide, 17));
-    m.elemento(QStringLiteral("indFinal"), semDestino ? QStringLiteral("0") : QString::number(m.codigo(ide, 22, QStringLiteral("indicador de consumidor final"), QStringLiteral("0?[01]")).toInt()));
+    // A request without the recipient's indicator (the shorter families' recipient ends before
+    // it): the one the registration calls for, as the authority cross-checks it.
+    const QString indIE = v(dest, 19).isEmpty() ? nfe::indicadorIE(v(dest, 16)) : v(dest, 19);
+    // Nor the consumer's: a recipient who is not a contributor is a final consumer.
+    m.elemento(QStringLiteral("indFinal"), semDestino ? nfe::consumidorFinalSemIndicador(indIE) : QString::number(m.codigo(ide, 22, QStringLiteral("indicador de consumidor final"), QStringLiteral("0?[01]")).toInt()));
     m.elemento(QStringLiteral("indPres"), semDestino ? QStringLiteral("0") : QString::number(m.codigo(ide, 23, QStringLiteral("indicador de presença"), QStringLiteral("0?[0-59]")).toInt()));
     m.elemento(QStringLiteral("procEmi"), v(ide, 18));
     m.elemento(QStringLiteral("verProc"), (ide.campo(19) + ide.campo(20)).trimmed());
@@ -731,9 +735,6 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     if (v(dest, 15).toLongLong() != 0)
         m.elemento(QStringLiteral("fone"), QString::number(v(dest, 15).toLongLong()).rightJustified(6, QLatin1Char('0')));
     m.fecha();
-    // A request without the indicator (the shorter families' recipient ends before it): the
-    // one the registration calls for, as the authority cross-checks it.
-    const QString indIE = v(dest, 19).isEmpty() ? nfe::indicadorIE(v(dest, 16)) : v(dest, 19);
     if (!QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("9")}.contains(indIE))
         m.falha(dest, 19, QStringLiteral("indicador da inscrição estadual \"%1\" inválido (1, 2 ou 9).").arg(indIE));
     if (indIE == QLatin1String("1") && v(dest, 16).isEmpty())
