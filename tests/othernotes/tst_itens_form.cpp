@@ -724,8 +724,17 @@ void TstItensForm::entradaNFeCabeNaTela()
     pri->show();
     QVERIFY(QTest::qWaitForWindowExposed(pri));
     pri->showNormal();
-    pri->resize(1366, 768 - 64);
-    QTRY_COMPARE(pri->size(), QSize(1366, 768 - 64));
+    // Under a window manager, leaving the maximised state reaches the window a moment after the
+    // call and can undo a resize made meanwhile: the size is asked again until it has held a while
+    // (the area then spans most of the window's width).
+    const QSize alvo(1366, 768 - 64);
+    for (int i = 0, firme = 0; i < 100 && firme < 4; ++i) {
+        if (pri->size() != alvo)
+            pri->resize(alvo);
+        QTest::qWait(50);
+        firme = pri->size() == alvo && pri->mdiArea->viewport()->width() > 1000 ? firme + 1 : 0;
+    }
+    QCOMPARE(pri->size(), alvo);
     QCoreApplication::processEvents();
     const QSize area = pri->mdiArea->viewport()->size();
     QPointer<TfmManGer> f = new TfmManGer(nullptr, VarianteNota::NFe);
