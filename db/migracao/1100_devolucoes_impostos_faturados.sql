@@ -2,7 +2,8 @@
 -- invoice item was charged (the item computed them on the goods at their full price, while the
 -- invoice took them on the goods less their discount: the return credited the customer IPI and
 -- ICMS he had never paid, in its totals, its credit and both entry notes) to the present
--- definitions (db/schema/0655_devolucoes_substituicao.sql). The returns not confirmed yet (neither
+-- definitions (db/schema/0655_devolucoes_substituicao.sql; the paper entry note's ICMS by rate then
+-- sums its items' own base and value). The returns not confirmed yet (neither
 -- "Devolvido" nor "Cancelado", their NF-e not sent) take the new figures on their items and totals,
 -- as the items' triggers compute them; confirmed returns, their postings and their notes keep
 -- theirs. Run once, as SYSDBA (or the database's owner), with no desk connected:

@@ -398,6 +398,13 @@ void TestRoadsDevolucao::variantesNFe()
     if (QTest::currentTestFailed())
         return;
     const QString texto = QString::fromUtf8(xml);
+    // The entry note's ICMS by rate, as its sheets print it, is the NF-e's.
+    const QString porAliquota = QStringLiteral("select coalesce(sum(%1), 0) from FatDv4 where ")
+        + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv4"));
+    QCOMPARE(qRound64(Database::scalar(porAliquota.arg(QStringLiteral("BASICM")), p).toDouble() * 100),
+             qRound64(estradaOutras::total(texto, "vBC") * 100));
+    QCOMPARE(qRound64(Database::scalar(porAliquota.arg(QStringLiteral("TOTICM")), p).toDouble() * 100),
+             qRound64(estradaOutras::total(texto, "vICMS") * 100));
     QVERIFY2(texto.contains(QStringLiteral("<idDest>%1</idDest>").arg(idDest)), qPrintable(idDest));
     QCOMPARE(texto.count(QStringLiteral("<det nItem=")), itens);
     QVERIFY2(ipiQueNaoConfere(texto).isEmpty(), qPrintable(ipiQueNaoConfere(texto)));
