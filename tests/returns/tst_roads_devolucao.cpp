@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -267,6 +268,9 @@ void TestRoadsDevolucao::variantesNFe_data()
     // invoice's open instalments lose on "Devolvido" (empty: not looked at).
     QTest::addColumn<QStringList>("tela");
     QTest::addColumn<QString>("credito");
+    // The ICMS rate the clerk types on the first item on the returns list once the return waits
+    // for its entry note (its panel, Space on the item; empty: the invoice's rate kept).
+    QTest::addColumn<QString>("aliquota");
 
     const QStringList nada;
     // Release 2001: two hundred screws at 1,70 (IPI 5 %, 340,00) and three cans of enamel at
@@ -279,7 +283,13 @@ void TestRoadsDevolucao::variantesNFe_data()
         << 401 << 0 << 2001 << "10" << nada << nada << "DEV-SP" << QStringList{"40"} << nada << "1202" << "1" << 1
         << QStringList{"vProd=68.00", "vDesc=6.80", "vIPI=3.06", "vNF=64.26", "vBC=61.20", "vICMS=11.02",
                        "det:vBC=61.20", "det:vICMS=11.02", "det:vIPI=3.06"}
-        << QStringList{"lbBasIcm=61,20", "lbTotIcm=11,02", "lbTotIpi=3,06", "lbTotGer=71,06"} << "64.26";
+        << QStringList{"lbBasIcm=61,20", "lbTotIcm=11,02", "lbTotIpi=3,06", "lbTotGer=71,06"} << "64.26" << QString();
+    // The same return with the rate changed to 12 %: the ICMS of the base the invoice charged.
+    QTest::newRow("desconto da nota e alíquota do ICMS trocada")
+        << 401 << 0 << 2001 << "10" << nada << nada << "DEV-SP" << QStringList{"40"} << nada << "1202" << "1" << 1
+        << QStringList{"vProd=68.00", "vDesc=6.80", "vIPI=3.06", "vNF=64.26", "vBC=61.20", "vICMS=7.34",
+                       "det:vBC=61.20", "det:vICMS=7.34", "det:vIPI=3.06"}
+        << nada << "64.26" << "12,00";
     // Sold under substitution, typed in the NF-e data editor on the screws (situation 10, CFOP
     // 5.403, margin 40 %, rate 18 %: base (340,00 + 17,00) x 1,4 = 499,80, tax 89,96 - 61,20 =
     // 28,76): the forty's share of its base and tax, returned as 1.411.
@@ -287,36 +297,36 @@ void TestRoadsDevolucao::variantesNFe_data()
         << 401 << 0 << 2001 << ""
         << QStringList{"ITE_CSTICMS=10", "ITE_CFOP=5.403", "ITE_MVA=40", "ITE_ALIQSUB=18"}
         << QStringList{"cbBcIcmStITE", "cbValsub", "cbBcIcmSt", "cbTotIcmSub"} << "DEV-SP" << QStringList{"40"} << nada
-        << "1411" << "1" << 1 << QStringList{"vProd=68.00", "vBCST=99.96", "vST=5.75", "vIPI=3.40", "vNF=77.15"} << nada << QString();
+        << "1411" << "1" << 1 << QStringList{"vProd=68.00", "vBCST=99.96", "vST=5.75", "vIPI=3.40", "vNF=77.15"} << nada << QString() << QString();
     // The enamel, sold with 10 % of IPI by its rule: a can's share of it (13,91 / 3).
     QTest::newRow("ipi")
         << 401 << 0 << 2001 << "" << nada << nada << "DEV-SP" << QStringList{"", "1"} << nada << "1202" << "1" << 1
-        << QStringList{"vProd=46.37", "vIPI=4.64", "vNF=51.01"} << nada << QString();
+        << QStringList{"vProd=46.37", "vIPI=4.64", "vNF=51.01"} << nada << QString() << QString();
     // Invoice 3541 of the demo (order 5541): a hundred screws at 2,50 and three cans of enamel
     // at 43,3333 (130,00).
     QTest::newRow("dois itens em parte")
         << 401 << 3541 << 5541 << "" << nada << nada << "DEV-SP" << QStringList{"20", "1"} << nada << "1202" << "1"
-        << 2 << QStringList{"vProd=93.33", "vNF=93.33"} << nada << QString();
+        << 2 << QStringList{"vProd=93.33", "vNF=93.33"} << nada << QString() << QString();
     QTest::newRow("só o segundo item")
         << 401 << 3541 << 5541 << "" << nada << nada << "DEV-SP" << QStringList{"", "2"} << nada << "1202" << "1"
-        << 1 << QStringList{"vProd=86.67", "vNF=86.67"} << nada << QString();
+        << 1 << QStringList{"vProd=86.67", "vNF=86.67"} << nada << QString() << QString();
     QTest::newRow("frete, seguro e outras despesas na entrada")
         << 401 << 3541 << 5541 << "" << nada << nada << "DEV-SP" << QStringList{"40", "1"}
         << QStringList{"TOTFRT=12,50", "TOTSEG=3,20", "TOTDES=4,30"} << "1202" << "1" << 2
-        << QStringList{"vProd=143.33", "vFrete=12.50", "vSeg=3.20", "vOutro=4.30", "vNF=163.33"} << nada << QString();
+        << QStringList{"vProd=143.33", "vFrete=12.50", "vSeg=3.20", "vOutro=4.30", "vNF=163.33"} << nada << QString() << QString();
     // The demo's releases with the IPI the invoicing charges: 2003, twenty cans of enamel at
     // 48,70 (IPI 10 %) to Rio de Janeiro; 2002, ten boxes of dipyrone at 8,90 (IPI 5 %) and 7,5
     // of amoxicillin to a consumer of São Paulo; 2004, a hundred screws at 2,50 exported, with
     // the screws' IPI of 5 % the invoicing charges by their rule (the ten's 1,25).
     QTest::newRow("cliente de outro estado")
         << 403 << 0 << 2003 << "" << nada << nada << "DEV-OE" << QStringList{"10"} << nada << "2202" << "2" << 1
-        << QStringList{"vProd=487.00", "vIPI=48.70", "vNF=535.70"} << nada << QString();
+        << QStringList{"vProd=487.00", "vIPI=48.70", "vNF=535.70"} << nada << QString() << QString();
     QTest::newRow("consumidor")
         << 402 << 0 << 2002 << "" << nada << nada << "DEV-SP" << QStringList{"10"} << nada << "1202" << "1" << 1
-        << QStringList{"vProd=89.00", "vIPI=4.45", "vNF=93.45"} << nada << QString();
+        << QStringList{"vProd=89.00", "vIPI=4.45", "vNF=93.45"} << nada << QString() << QString();
     QTest::newRow("cliente no exterior")
         << 404 << 0 << 2004 << "" << nada << nada << "DEV-EX" << QStringList{"10"} << nada << "3202" << "3" << 1
-        << QStringList{"vProd=25.00", "vIPI=1.25", "vNF=26.25"} << nada << QString();
+        << QStringList{"vProd=25.00", "vIPI=1.25", "vNF=26.25"} << nada << QString() << QString();
 }
 
 // An NF-e company's return registered by keys on the returns list (FAT02040101), waiting for its
@@ -341,6 +351,7 @@ void TestRoadsDevolucao::variantesNFe()
     QFETCH(QStringList, totais);
     QFETCH(QStringList, tela);
     QFETCH(QString, credito);
+    QFETCH(QString, aliquota);
     const estradaDevolucao::EnderecoNFe endereco = estradaDevolucao::enderecoDoCliente(cliente);
     m_db = std::make_unique<TestDatabase>(true);
     PastasNFe pastas;
@@ -372,6 +383,27 @@ void TestRoadsDevolucao::variantesNFe()
     const QString onde = RegistroDevolucao::condicaoChave(QStringLiteral("FatDev"));
     const QVariantMap p = RegistroDevolucao::parametros(chave);
     QCOMPARE(devolucao("SITDEV", onde, p).toString(), QStringLiteral("Concluido"));
+    if (!aliquota.isEmpty()) {
+        auto *lista = qobject_cast<TfmManEno *>(wl.get());
+        QVERIFY(lista);
+        ativa(lista);
+        QVERIFY(lista->FatDev->locate(QStringLiteral("NUMRES"), pedido));
+        lista->grDv2->setFocus();
+        lista->FatDv2->first();
+        QTest::keyClick(lista->grDv2, Qt::Key_Space);
+        QVERIFY(lista->pnImpostos->isVisible());
+        digita(lista->EdIcmDv2, aliquota);
+        Respostas::sim(); // "Confirma Alteração da Aliquota de ICMS ?"
+        enter(lista->EdIcmDv2);
+        QVERIFY2(!lista->pnImpostos->isVisible(), qPrintable(mostradas()));
+        QCOMPARE(Database::scalar(QStringLiteral("select ICMDV2 from FatDv2 where ULTQTD > 0 and ")
+                                      + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2")),
+                                  p)
+                     .toString()
+                     .toDouble(),
+                 QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(aliquota));
+        Respostas::limpa();
+    }
 
     std::unique_ptr<QWidget> we;
     QPointer<TfmManDn1> cab = estradaDevolucao::abreEntrada("FATDCRIACAO_NFE", we, nota, QDate::currentDate());
