@@ -203,6 +203,8 @@ END^
 
 -- An item's balances and totals; the quantities the person typed checked against the invoice.
 -- Items made from an invoice item (SEQPE2) only: rows loaded with their own values stay so.
+-- (The IPI computed here on the goods is replaced, for an item whose invoice item charged IPI,
+-- by its share of what the invoice item charged: FATDV2_PARTES of 0655.)
 CREATE TRIGGER FATDV2_SALDO FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS
   DECLARE outras NUMERIC(15,4);
 BEGIN

@@ -55,6 +55,7 @@ SET TERM ^ ;
 -- order (NRODV2), FatPar.QTDLIN of them to a sheet (SEQNFD); an item not returned leaves the
 -- note (no number, no sheet). Each sheet lists its distinct IPI classes (FatDv3, the item points
 -- at its line in SEQDV3); FatDv4 holds the ICMS base and value by rate of the taxed items.
+-- (0655 defines it again: FatDv4 sums the items' own ICMS base and value.)
 CREATE PROCEDURE DEV_GERA_FOLHAS (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
 AS
   DECLARE linhas INTEGER;

@@ -80,12 +80,6 @@ END^
 
 -- (DEV_FATGER and DEV_LANCA are defined in 0655, with the returned substitution tax.)
 
--- Each returned item's ICMS base and value, as the header sums them (DEV_TOTALIZA): the entry
--- NF-e's items then add up to its totals.
-CREATE TRIGGER FATDV2_ICMS FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE POSITION 8 AS
-BEGIN
-  NEW.BASICM = IIF(COALESCE(NEW.ICMDV2, 0) > 0, COALESCE(NEW.TOTDV2, 0), 0);
-  NEW.TOTICM = ROUND(COALESCE(NEW.TOTDV2, 0) * COALESCE(NEW.ICMDV2, 0) / 100, 2);
-END^
+-- (Each returned item's ICMS base and value, FATDV2_ICMS, is defined in 0655 with its shares.)
 
 SET TERM ; ^

@@ -2,17 +2,26 @@
 -- (each is defined here once; the file may be run again on an existing database):
 --  * FATDV2_PARTES: an item made from an invoice item carries, for the quantity returned, its share
 --    of the invoice item's substitution base and tax (BASSUB, TOTSUB) beside the ICMS discount,
---    PIS and COFINS shares (0596), and the base its IPI is taken on (BASIPI, the goods returned,
---    FATDV2_SALDO; the NF-e's IPI base);
---  * DEV_TOTALIZA: the return's header sums them with its other totals, and its total (TOTGER)
---    takes the substitution tax (0540, 0545);
+--    PIS and COFINS shares (0596), and of what the invoice item was charged of IPI (its base and
+--    value, BASIPI and TOTIPI) and of its ICMS base (BASICM): the invoice took them on the goods less
+--    their discount, and the return credits what was charged, never the tax on the full price. The
+--    ICMS is the item's rate (ICMDV2, which the person may change on the return) over that base; an
+--    invoice item without a base of its own (or without IPI while the item has a rate) leaves the
+--    item's computed on the goods returned (FATDV2_SALDO), less their discount share for the ICMS;
+--  * FATDV2_ICMS: the ICMS base and value of the other items (loaded with their own values, or of an
+--    invoice item not found), on the goods returned; a database's own rewrite of an item made from an
+--    invoice item keeps them;
+--  * DEV_TOTALIZA: the return's header sums them (and the items' ICMS base and value) with its
+--    other totals, and its total (TOTGER) takes the substitution tax (0540, 0545);
 --  * DEV_FATGER: the entry note's items carry their share, margin and rate, as its header carries
 --    the sum (0650); the note is dated the day it is made and refers to the invoice's NF-e by its
 --    key (a return's NF-e cannot go without the document it returns); the goods' share of the
 --    invoice's discount (the items' TOTDSR) is the note's discount, beside the one typed on the
 --    return, and comes off its total, as the return's own NF-e and its credit go; an item with
 --    IPI carries the IPI situation of an entry (the return's own, else 49), which its NF-e needs,
---    and the base its IPI was taken on;
+--    and the bases and taxes of the return's items;
+--  * DEV_GERA_FOLHAS: the paper entry note's ICMS by rate (FatDv4) sums its items' ICMS base and
+--    value, as the header does (0550);
 --  * DEV_LANCA: "Devolvido" reduces the invoice's open instalments by the goods at what the invoice
 --    charged for them (less their share of its discount), their IPI and the substitution tax
 --    returned; without the substitution when the person chose the credit without it ("Deseja
@@ -21,8 +30,9 @@
 SET TERM ^ ;
 
 -- An item made from an invoice item: the margin and substitution rate as invoiced, the shares for
--- the quantity returned (ICMS discount, PIS, COFINS, substitution base and tax); rows loaded with
--- their own values, and the database's own rewrites, stay as they are.
+-- the quantity returned (ICMS discount, PIS, COFINS, substitution base and tax, IPI base and tax,
+-- ICMS base) and the ICMS at the item's rate; rows loaded with their own values, and the
+-- database's own rewrites, stay as they are.
 CREATE OR ALTER TRIGGER FATDV2_PARTES FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE POSITION 6 AS
   DECLARE qtp NUMERIC(15,4);
   DECLARE dsr NUMERIC(15,2);
@@ -32,15 +42,19 @@ CREATE OR ALTER TRIGGER FATDV2_PARTES FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE 
   DECLARE icmsub NUMERIC(9,4);
   DECLARE bsub NUMERIC(15,2);
   DECLARE sub NUMERIC(15,2);
+  DECLARE bipi NUMERIC(15,2);
+  DECLARE ipi NUMERIC(15,2);
+  DECLARE bicm NUMERIC(15,2);
 BEGIN
   IF (DEV_PROPRIO() OR NEW.SEQPE2 IS NULL) THEN
     EXIT;
   NEW.BASIPI = IIF(COALESCE(NEW.IPIDV2, 0) > 0, COALESCE(NEW.TOTDV2, 0), 0);
   SELECT QTPPE2, COALESCE(TOTDSR, 0), COALESCE(TOTPIS, 0), COALESCE(TOTCOF, 0), COALESCE(MRGSUB, 0),
-         COALESCE(ICMSUB, 0), COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0) FROM FatPe2
+         COALESCE(ICMSUB, 0), COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0), COALESCE(BASIPI, 0), COALESCE(TOTIPI, 0),
+         COALESCE(BASICM, 0) FROM FatPe2
    WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB
      AND SEQFAT = NEW.SEQFAT AND SEQPE2 = NEW.SEQPE2
-    INTO :qtp, :dsr, :pis, :cof, :mrg, :icmsub, :bsub, :sub;
+    INTO :qtp, :dsr, :pis, :cof, :mrg, :icmsub, :bsub, :sub, :bipi, :ipi, :bicm;
   IF (ROW_COUNT = 0) THEN
     EXIT;
   NEW.MRGSUB = mrg;
@@ -60,7 +74,33 @@ BEGIN
     NEW.TOTCOF = ROUND(cof * NEW.ULTQTD / qtp, 2);
     NEW.BASSUB = ROUND(bsub * NEW.ULTQTD / qtp, 2);
     NEW.TOTSUB = ROUND(sub * NEW.ULTQTD / qtp, 2);
+    IF (COALESCE(NEW.IPIDV2, 0) > 0 AND ipi > 0) THEN
+    BEGIN
+      NEW.BASIPI = ROUND(bipi * NEW.ULTQTD / qtp, 2);
+      NEW.TOTIPI = ROUND(ipi * NEW.ULTQTD / qtp, 2);
+    END
   END
+  NEW.BASICM = 0;
+  IF (COALESCE(NEW.ICMDV2, 0) > 0 AND COALESCE(qtp, 0) > 0 AND COALESCE(NEW.ULTQTD, 0) > 0) THEN
+    NEW.BASICM = IIF(bicm > 0, ROUND(bicm * NEW.ULTQTD / qtp, 2), COALESCE(NEW.TOTDV2, 0) - NEW.TOTDSR);
+  NEW.TOTICM = ROUND(NEW.BASICM * COALESCE(NEW.ICMDV2, 0) / 100, 2);
+  NEW.TOTGE2 = COALESCE(NEW.TOTDV2, 0) + COALESCE(NEW.TOTIPI, 0);
+END^
+
+-- The ICMS base and value of an item FATDV2_PARTES does not take from its invoice item: on the
+-- goods returned, as the header sums them (DEV_TOTALIZA), so the entry NF-e's items add up to its
+-- totals. A database's own rewrite of an item made from an invoice item keeps them.
+CREATE OR ALTER TRIGGER FATDV2_ICMS FOR FatDv2 ACTIVE BEFORE INSERT OR UPDATE POSITION 8 AS
+BEGIN
+  IF (NEW.SEQPE2 IS NOT NULL
+      AND ((UPDATING AND DEV_PROPRIO())
+           OR (NOT DEV_PROPRIO()
+               AND EXISTS (SELECT 1 FROM FatPe2 WHERE CODEMP = NEW.CODEMP AND DTERES = NEW.DTERES
+                             AND NUMRES = NEW.NUMRES AND SEQLIB = NEW.SEQLIB AND SEQFAT = NEW.SEQFAT
+                             AND SEQPE2 = NEW.SEQPE2)))) THEN
+    EXIT;
+  NEW.BASICM = IIF(COALESCE(NEW.ICMDV2, 0) > 0, COALESCE(NEW.TOTDV2, 0), 0);
+  NEW.TOTICM = ROUND(COALESCE(NEW.TOTDV2, 0) * COALESCE(NEW.ICMDV2, 0) / 100, 2);
 END^
 
 CREATE OR ALTER PROCEDURE DEV_TOTALIZA (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
@@ -75,8 +115,7 @@ AS
   DECLARE totsub NUMERIC(15,2);
 BEGIN
   SELECT SUM(IIF(ULTQTD > 0, 1, 0)), COALESCE(SUM(TOTDV2), 0), COALESCE(SUM(TOTIPI), 0),
-         COALESCE(SUM(IIF(ICMDV2 > 0, TOTDV2, 0)), 0), COALESCE(SUM(ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2)), 0),
-         COALESCE(SUM(BASSUB), 0), COALESCE(SUM(TOTSUB), 0)
+         COALESCE(SUM(BASICM), 0), COALESCE(SUM(TOTICM), 0), COALESCE(SUM(BASSUB), 0), COALESCE(SUM(TOTSUB), 0)
     FROM FatDv2
    WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
     INTO :itens, :totdev, :totipi, :basicm, :toticm, :bassub, :totsub;
@@ -159,9 +198,9 @@ BEGIN
                       MRGSUB, ICMSUB, BASSUB, TOTSUB, CSTPIS, CSTCOF, BASPIS, ALIQPIS, TOTPIS, BASCOF, ALIQCOF, TOTCOF)
   SELECT :pe, :dteger, :numger, ROW_NUMBER() OVER (ORDER BY NRODV2, SEQDV2), ROW_NUMBER() OVER (ORDER BY NRODV2, SEQDV2),
          CODCLP, CODGRU, CODSUB, CODPRO, DESDV2, CODCFO, SUBSTRING(CLSIPI FROM 1 FOR 15), CODST1, CODST2, CODUND,
-         ULTQTD, VLQDV2, IPIDV2, ICMDV2, TOTDV2, TOTDV2, IIF(COALESCE(ICMDV2, 0) > 0, TOTDV2, 0),
-         ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2), IIF(COALESCE(TOTIPI, 0) > 0, :sitipi, NULL),
-         IIF(COALESCE(IPIDV2, 0) > 0, TOTDV2, 0), TOTIPI,
+         ULTQTD, VLQDV2, IPIDV2, ICMDV2, TOTDV2, TOTDV2, COALESCE(BASICM, 0), COALESCE(TOTICM, 0),
+         IIF(COALESCE(TOTIPI, 0) > 0, :sitipi, NULL),
+         IIF(SEQPE2 IS NOT NULL, COALESCE(BASIPI, 0), IIF(COALESCE(IPIDV2, 0) > 0, TOTDV2, 0)), TOTIPI,
          COALESCE(MRGSUB, 0), COALESCE(ICMSUB, 0), COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0), CSTPIS, CSTCOF,
          -- The PIS and COFINS base is the returned value, as the return's own NF-e sends it.
          IIF(COALESCE(ALIQPIS, 0) > 0, TOTDV2 - COALESCE(TOTDSR, 0), 0), COALESCE(ALIQPIS, 0), COALESCE(TOTPIS, 0),
@@ -175,7 +214,8 @@ BEGIN
          COALESCE(BASSUB, 0), COALESCE(TOTSUB, 0), COALESCE(TOTPIS, 0), COALESCE(TOTCOF, 0)
     FROM FatDev WHERE ID_FATDEV = :ID_FATDEV
     INTO :totite, :totger, :basicm, :toticm, :totipi, :bassub, :totsub, :totpis, :totcof;
-  SELECT COALESCE(SUM(IIF(COALESCE(IPIDV2, 0) > 0, TOTDV2, 0)), 0), COALESCE(SUM(COALESCE(TOTDSR, 0)), 0) FROM FatDv2
+  SELECT COALESCE(SUM(IIF(SEQPE2 IS NOT NULL, COALESCE(BASIPI, 0), IIF(COALESCE(IPIDV2, 0) > 0, TOTDV2, 0))), 0),
+         COALESCE(SUM(COALESCE(TOTDSR, 0)), 0) FROM FatDv2
    WHERE CODEMP = :pe AND DTERES = :pd AND NUMRES = :pn AND SEQLIB = :pl AND SEQFAT = :pf AND SEQDEV = :pv
      AND ULTQTD > 0
     INTO :basipi, :dsr;
@@ -275,6 +315,74 @@ BEGIN
       VALUES (:PE, :PD, :PN, :PL, :PF, :PV, :seq, 'RECEBER', :id, :seqcrp, :abate);
     END
   END
+  EXECUTE PROCEDURE FAT_CALC_POE (antes);
+END^
+
+CREATE OR ALTER PROCEDURE DEV_GERA_FOLHAS (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
+AS
+  DECLARE linhas INTEGER;
+  DECLARE n INTEGER = 0;
+  DECLARE folha INTEGER = 0;
+  DECLARE seq INTEGER;
+  DECLARE cls VARCHAR(12);
+  DECLARE seqdv3 INTEGER;
+  DECLARE per NUMERIC(5,2);
+  DECLARE bas NUMERIC(15,2);
+  DECLARE tot NUMERIC(15,2);
+  DECLARE seqdv4 INTEGER = 0;
+  DECLARE antes VARCHAR(255);
+BEGIN
+  SELECT FIRST 1 QTDLIN FROM FAT_PARAMETROS INTO :linhas;
+  IF (linhas IS NULL OR linhas < 1) THEN
+    linhas = 999;
+  antes = FAT_CALC_LE();
+  EXECUTE PROCEDURE FAT_CALC_POE ('1');
+  DELETE FROM FatDv3 WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
+  DELETE FROM FatDv4 WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
+  UPDATE FatDv2 SET NRODV2 = NULL, SEQNFD = NULL, SEQDV3 = NULL
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
+  FOR SELECT SEQDV2, TRIM(COALESCE(CLSIPI, '')) FROM FatDv2
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+         AND ULTQTD > 0
+       ORDER BY SEQDV2
+        INTO :seq, :cls DO
+  BEGIN
+    n = n + 1;
+    folha = (n - 1) / linhas + 1;
+    seqdv3 = NULL;
+    IF (cls <> '') THEN
+    BEGIN
+      SELECT SEQDV3 FROM FatDv3
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+         AND SEQNFD = :folha AND CLSIPI = :cls
+        INTO :seqdv3;
+      IF (seqdv3 IS NULL) THEN
+      BEGIN
+        SELECT COALESCE(MAX(SEQDV3), 0) + 1 FROM FatDv3
+         WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+           AND SEQNFD = :folha
+          INTO :seqdv3;
+        INSERT INTO FatDv3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQNFD, SEQDV3, CLSIPI)
+        VALUES (:PE, :PD, :PN, :PL, :PF, :PV, :folha, :seqdv3, :cls);
+      END
+    END
+    UPDATE FatDv2 SET NRODV2 = :n, SEQNFD = :folha, SEQDV3 = :seqdv3
+     WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+       AND SEQDV2 = :seq;
+  END
+  FOR SELECT COALESCE(ICMDV2, 0), SUM(COALESCE(BASICM, 0)), SUM(COALESCE(TOTICM, 0)) FROM FatDv2
+       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
+         AND ULTQTD > 0 AND COALESCE(ICMDV2, 0) > 0
+       GROUP BY 1
+       ORDER BY 1
+        INTO :per, :bas, :tot DO
+  BEGIN
+    seqdv4 = seqdv4 + 1;
+    INSERT INTO FatDv4 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV4, PERICM, BASICM, TOTICM)
+    VALUES (:PE, :PD, :PN, :PL, :PF, :PV, :seqdv4, :per, :bas, :tot);
+  END
+  UPDATE FatDev SET QTDNFS = :folha
+   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
   EXECUTE PROCEDURE FAT_CALC_POE (antes);
 END^
 

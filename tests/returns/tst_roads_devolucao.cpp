@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -112,6 +113,31 @@ QString ipiQueNaoConfere(const QString &texto)
             falhas << g.captured(0);
     }
     return falhas.join(QLatin1Char(' '));
+}
+
+/// Every `tag=value` of `esperados` against the XML: a tag's value in the ICMS totals, or (a tag
+/// written "det:tag") its sum over the items; the ones that differ, with what the XML holds.
+QString valoresQueNaoConferem(const QString &texto, const QStringList &esperados)
+{
+    QStringList falhas;
+    for (const QString &t : esperados) {
+        const QString tag = t.section(QLatin1Char('='), 0, 0);
+        const double valor = tag.startsWith(QStringLiteral("det:"))
+            ? estradaOutras::somaItens(texto, qPrintable(tag.mid(4)))
+            : estradaOutras::total(texto, qPrintable(tag));
+        if (qAbs(valor - t.section(QLatin1Char('='), 1).toDouble()) >= 0.005)
+            falhas << t + QStringLiteral(" / ") + QString::number(valor, 'f', 2);
+    }
+    return falhas.join(QLatin1Char(' '));
+}
+
+/// What the open instalments of release `pedido`'s invoice still owe.
+double abertoDaFatura(int pedido)
+{
+    return Database::scalar(QStringLiteral("select coalesce(sum(p.SLDCRP), 0) from FinCre c join FinCrp p on p.ID_FINCRE = c.ID_FINCRE"
+                                           " where c.CODEMP = 40 and c.NUMRES = :n and coalesce(p.FLGDEL, ' ') <> '*'"),
+                            {{QStringLiteral("n"), pedido}})
+        .toDouble();
 }
 
 } // namespace
@@ -238,14 +264,32 @@ void TestRoadsDevolucao::variantesNFe_data()
     // The items the NF-e carries and its totals: tag=value.
     QTest::addColumn<int>("itens");
     QTest::addColumn<QStringList>("totais");
+    // The return's totals on its form once the quantities are typed (label=text), and what the
+    // invoice's open instalments lose on "Devolvido" (empty: not looked at).
+    QTest::addColumn<QStringList>("tela");
+    QTest::addColumn<QString>("credito");
+    // The ICMS rate the clerk types on the first item on the returns list once the return waits
+    // for its entry note (its panel, Space on the item; empty: the invoice's rate kept).
+    QTest::addColumn<QString>("aliquota");
 
     const QStringList nada;
     // Release 2001: two hundred screws at 1,70 (IPI 5 %, 340,00) and three cans of enamel at
     // 46,37 (IPI 10 %, 139,10); forty screws come back (68,00, IPI 3,40).
-    // The note's discount of 10 % over the items: the screws' 34,00, the forty's 6,80.
+    // The note's discount of 10 % over the items: the screws' 34,00, the forty's 6,80. The invoice
+    // took the IPI and the ICMS on the screws less their discount (306,00): the forty's share of
+    // them, base 61,20, IPI 3,06, is what the return credits, on the form, in the instalments
+    // (68,00 - 6,80 + 3,06) and in its entry note.
     QTest::newRow("desconto da nota na fatura")
         << 401 << 0 << 2001 << "10" << nada << nada << "DEV-SP" << QStringList{"40"} << nada << "1202" << "1" << 1
-        << QStringList{"vProd=68.00", "vDesc=6.80", "vIPI=3.40", "vNF=64.60"};
+        << QStringList{"vProd=68.00", "vDesc=6.80", "vIPI=3.06", "vNF=64.26", "vBC=61.20", "vICMS=11.02",
+                       "det:vBC=61.20", "det:vICMS=11.02", "det:vIPI=3.06"}
+        << QStringList{"lbBasIcm=61,20", "lbTotIcm=11,02", "lbTotIpi=3,06", "lbTotGer=71,06"} << "64.26" << QString();
+    // The same return with the rate changed to 12 %: the ICMS of the base the invoice charged.
+    QTest::newRow("desconto da nota e alíquota do ICMS trocada")
+        << 401 << 0 << 2001 << "10" << nada << nada << "DEV-SP" << QStringList{"40"} << nada << "1202" << "1" << 1
+        << QStringList{"vProd=68.00", "vDesc=6.80", "vIPI=3.06", "vNF=64.26", "vBC=61.20", "vICMS=7.34",
+                       "det:vBC=61.20", "det:vICMS=7.34", "det:vIPI=3.06"}
+        << nada << "64.26" << "12,00";
     // Sold under substitution, typed in the NF-e data editor on the screws (situation 10, CFOP
     // 5.403, margin 40 %, rate 18 %: base (340,00 + 17,00) x 1,4 = 499,80, tax 89,96 - 61,20 =
     // 28,76): the forty's share of its base and tax, returned as 1.411.
@@ -253,36 +297,36 @@ void TestRoadsDevolucao::variantesNFe_data()
         << 401 << 0 << 2001 << ""
         << QStringList{"ITE_CSTICMS=10", "ITE_CFOP=5.403", "ITE_MVA=40", "ITE_ALIQSUB=18"}
         << QStringList{"cbBcIcmStITE", "cbValsub", "cbBcIcmSt", "cbTotIcmSub"} << "DEV-SP" << QStringList{"40"} << nada
-        << "1411" << "1" << 1 << QStringList{"vProd=68.00", "vBCST=99.96", "vST=5.75", "vIPI=3.40", "vNF=77.15"};
+        << "1411" << "1" << 1 << QStringList{"vProd=68.00", "vBCST=99.96", "vST=5.75", "vIPI=3.40", "vNF=77.15"} << nada << QString() << QString();
     // The enamel, sold with 10 % of IPI by its rule: a can's share of it (13,91 / 3).
     QTest::newRow("ipi")
         << 401 << 0 << 2001 << "" << nada << nada << "DEV-SP" << QStringList{"", "1"} << nada << "1202" << "1" << 1
-        << QStringList{"vProd=46.37", "vIPI=4.64", "vNF=51.01"};
+        << QStringList{"vProd=46.37", "vIPI=4.64", "vNF=51.01"} << nada << QString() << QString();
     // Invoice 3541 of the demo (order 5541): a hundred screws at 2,50 and three cans of enamel
     // at 43,3333 (130,00).
     QTest::newRow("dois itens em parte")
         << 401 << 3541 << 5541 << "" << nada << nada << "DEV-SP" << QStringList{"20", "1"} << nada << "1202" << "1"
-        << 2 << QStringList{"vProd=93.33", "vNF=93.33"};
+        << 2 << QStringList{"vProd=93.33", "vNF=93.33"} << nada << QString() << QString();
     QTest::newRow("só o segundo item")
         << 401 << 3541 << 5541 << "" << nada << nada << "DEV-SP" << QStringList{"", "2"} << nada << "1202" << "1"
-        << 1 << QStringList{"vProd=86.67", "vNF=86.67"};
+        << 1 << QStringList{"vProd=86.67", "vNF=86.67"} << nada << QString() << QString();
     QTest::newRow("frete, seguro e outras despesas na entrada")
         << 401 << 3541 << 5541 << "" << nada << nada << "DEV-SP" << QStringList{"40", "1"}
         << QStringList{"TOTFRT=12,50", "TOTSEG=3,20", "TOTDES=4,30"} << "1202" << "1" << 2
-        << QStringList{"vProd=143.33", "vFrete=12.50", "vSeg=3.20", "vOutro=4.30", "vNF=163.33"};
+        << QStringList{"vProd=143.33", "vFrete=12.50", "vSeg=3.20", "vOutro=4.30", "vNF=163.33"} << nada << QString() << QString();
     // The demo's releases with the IPI the invoicing charges: 2003, twenty cans of enamel at
     // 48,70 (IPI 10 %) to Rio de Janeiro; 2002, ten boxes of dipyrone at 8,90 (IPI 5 %) and 7,5
     // of amoxicillin to a consumer of São Paulo; 2004, a hundred screws at 2,50 exported, with
     // the screws' IPI of 5 % the invoicing charges by their rule (the ten's 1,25).
     QTest::newRow("cliente de outro estado")
         << 403 << 0 << 2003 << "" << nada << nada << "DEV-OE" << QStringList{"10"} << nada << "2202" << "2" << 1
-        << QStringList{"vProd=487.00", "vIPI=48.70", "vNF=535.70"};
+        << QStringList{"vProd=487.00", "vIPI=48.70", "vNF=535.70"} << nada << QString() << QString();
     QTest::newRow("consumidor")
         << 402 << 0 << 2002 << "" << nada << nada << "DEV-SP" << QStringList{"10"} << nada << "1202" << "1" << 1
-        << QStringList{"vProd=89.00", "vIPI=4.45", "vNF=93.45"};
+        << QStringList{"vProd=89.00", "vIPI=4.45", "vNF=93.45"} << nada << QString() << QString();
     QTest::newRow("cliente no exterior")
         << 404 << 0 << 2004 << "" << nada << nada << "DEV-EX" << QStringList{"10"} << nada << "3202" << "3" << 1
-        << QStringList{"vProd=25.00", "vIPI=1.25", "vNF=26.25"};
+        << QStringList{"vProd=25.00", "vIPI=1.25", "vNF=26.25"} << nada << QString() << QString();
 }
 
 // An NF-e company's return registered by keys on the returns list (FAT02040101), waiting for its
@@ -305,6 +349,9 @@ void TestRoadsDevolucao::variantesNFe()
     QFETCH(QString, idDest);
     QFETCH(int, itens);
     QFETCH(QStringList, totais);
+    QFETCH(QStringList, tela);
+    QFETCH(QString, credito);
+    QFETCH(QString, aliquota);
     const estradaDevolucao::EnderecoNFe endereco = estradaDevolucao::enderecoDoCliente(cliente);
     m_db = std::make_unique<TestDatabase>(true);
     PastasNFe pastas;
@@ -324,12 +371,39 @@ void TestRoadsDevolucao::variantesNFe()
     estradaDevolucao::digitaQuantidades(ed, quantidades);
     if (QTest::currentTestFailed())
         return;
+    for (const QString &t : tela) {
+        auto *l = ed->findChild<QLabel *>(t.section(QLatin1Char('='), 0, 0));
+        QVERIFY2(l, qPrintable(t));
+        QCOMPARE(l->text().trimmed(), t.section(QLatin1Char('='), 1));
+    }
+    const double aberto = abertoDaFatura(pedido);
     estradaDevolucao::confirmaComNotaDeEntrada(ed, QStringLiteral("produto avariado"));
     if (QTest::currentTestFailed())
         return;
     const QString onde = RegistroDevolucao::condicaoChave(QStringLiteral("FatDev"));
     const QVariantMap p = RegistroDevolucao::parametros(chave);
     QCOMPARE(devolucao("SITDEV", onde, p).toString(), QStringLiteral("Concluido"));
+    if (!aliquota.isEmpty()) {
+        auto *lista = qobject_cast<TfmManEno *>(wl.get());
+        QVERIFY(lista);
+        ativa(lista);
+        QVERIFY(lista->FatDev->locate(QStringLiteral("NUMRES"), pedido));
+        lista->grDv2->setFocus();
+        lista->FatDv2->first();
+        QTest::keyClick(lista->grDv2, Qt::Key_Space);
+        QVERIFY(lista->pnImpostos->isVisible());
+        digita(lista->EdIcmDv2, aliquota);
+        Respostas::sim(); // "Confirma Alteração da Aliquota de ICMS ?"
+        enter(lista->EdIcmDv2);
+        QVERIFY2(!lista->pnImpostos->isVisible(), qPrintable(mostradas()));
+        QCOMPARE(Database::scalar(QStringLiteral("select ICMDV2 from FatDv2 where ULTQTD > 0 and ")
+                                      + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2")),
+                                  p)
+                     .toString()
+                     .toDouble(),
+                 QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(aliquota));
+        Respostas::limpa();
+    }
 
     std::unique_ptr<QWidget> we;
     QPointer<TfmManDn1> cab = estradaDevolucao::abreEntrada("FATDCRIACAO_NFE", we, nota, QDate::currentDate());
@@ -349,20 +423,25 @@ void TestRoadsDevolucao::variantesNFe()
     QTRY_VERIFY2(!cab, qPrintable(mostradas()));
     QVERIFY(numero > 0);
     QCOMPARE(devolucao("SITDEV", onde, p).toString(), QStringLiteral("Devolvido"));
+    if (!credito.isEmpty())
+        QCOMPARE(qRound64((aberto - abertoDaFatura(pedido)) * 100), qRound64(credito.toDouble() * 100));
 
     const QByteArray xml = enviaEntradaNFe(numero);
     if (QTest::currentTestFailed())
         return;
     const QString texto = QString::fromUtf8(xml);
+    // The entry note's ICMS by rate, as its sheets print it, is the NF-e's.
+    const QString porAliquota = QStringLiteral("select coalesce(sum(%1), 0) from FatDv4 where ")
+        + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv4"));
+    QCOMPARE(qRound64(Database::scalar(porAliquota.arg(QStringLiteral("BASICM")), p).toDouble() * 100),
+             qRound64(estradaOutras::total(texto, "vBC") * 100));
+    QCOMPARE(qRound64(Database::scalar(porAliquota.arg(QStringLiteral("TOTICM")), p).toDouble() * 100),
+             qRound64(estradaOutras::total(texto, "vICMS") * 100));
     QVERIFY2(texto.contains(QStringLiteral("<idDest>%1</idDest>").arg(idDest)), qPrintable(idDest));
     QCOMPARE(texto.count(QStringLiteral("<det nItem=")), itens);
     QVERIFY2(ipiQueNaoConfere(texto).isEmpty(), qPrintable(ipiQueNaoConfere(texto)));
     QVERIFY2(texto.count(QStringLiteral("<CFOP>%1</CFOP>").arg(cfop)) == itens, qPrintable(texto.mid(texto.indexOf(QStringLiteral("<CFOP>")), 20)));
-    for (const QString &t : totais) {
-        const QString tag = t.section(QLatin1Char('='), 0, 0);
-        QVERIFY2(qAbs(estradaOutras::total(texto, qPrintable(tag)) - t.section(QLatin1Char('='), 1).toDouble()) < 0.005,
-                 qPrintable(t + QStringLiteral(" / ") + QString::number(estradaOutras::total(texto, qPrintable(tag)))));
-    }
+    QVERIFY2(valoresQueNaoConferem(texto, totais).isEmpty(), qPrintable(valoresQueNaoConferem(texto, totais)));
 }
 
 // A paper company: the returns list (FAT02040101) takes invoice 9001, ten screws back, the remark
@@ -503,10 +582,13 @@ void TestRoadsDevolucao::notaEmOutrosTipos_data()
         << QStringList{"cbBcIcmStITE", "cbValsub", "cbBcIcmSt", "cbTotIcmSub"} << QStringList{"40"} << nada
         << QStringList{"vProd=68.00", "vBCST=99.96", "vST=5.75", "vIPI=3.40", "vNF=77.15"};
     // The note's discount of 10 % (the screws' 34,00): the goods come back at what the customer
-    // was charged for them, the forty's share of the discount (6,80) the note's discount.
+    // was charged for them, the forty's share of the discount (6,80) the note's discount, and the
+    // IPI and ICMS the invoice took on the screws less their discount: the forty's 3,06 of IPI
+    // and base 61,20.
     QTest::newRow("desconto da nota na fatura")
         << "10" << nada << nada << QStringList{"40"} << nada
-        << QStringList{"vProd=68.00", "vDesc=6.80", "vIPI=3.40", "vNF=64.60"};
+        << QStringList{"vProd=68.00", "vDesc=6.80", "vIPI=3.06", "vNF=64.26", "vBC=61.20", "vICMS=11.02",
+                       "det:vBC=61.20", "det:vICMS=11.02", "det:vIPI=3.06"};
 }
 
 // An NF-e company's clerk on "Itens Devolvidos - NF-e" (FATDITENS_NFE): the return of a sale
@@ -618,11 +700,7 @@ void TestRoadsDevolucao::notaEmOutrosTipos()
     for (const QString &e : {QStringLiteral("<tpNF>0</tpNF>"), QStringLiteral("<finNFe>4</finNFe>"),
                              QStringLiteral("<refNFe>%1</refNFe>").arg(chaveVenda)})
         QVERIFY2(texto.contains(e), qPrintable(e));
-    for (const QString &t : totais) {
-        const QString tag = t.section(QLatin1Char('='), 0, 0);
-        QVERIFY2(qAbs(estradaOutras::total(texto, qPrintable(tag)) - t.section(QLatin1Char('='), 1).toDouble()) < 0.005,
-                 qPrintable(t + QStringLiteral(" / ") + QString::number(estradaOutras::total(texto, qPrintable(tag)))));
-    }
+    QVERIFY2(valoresQueNaoConferem(texto, totais).isEmpty(), qPrintable(valoresQueNaoConferem(texto, totais)));
 }
 
 QByteArray TestRoadsDevolucao::enviaEntradaNFe(int nroNfs)
