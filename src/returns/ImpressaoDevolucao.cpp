@@ -203,7 +203,7 @@ ReportDocument ImpressaoDevolucao::autorizacao(const ChaveNota &k, const Context
     Query itens(nullptr, QStringLiteral("FatDv3"));
     preparaItens(itens, k,
                  QStringLiteral(", FatPed.NroNfs as NRONFSVENDA, FatPed.DteFat, FinVen.ApeVen,"
-                                " Cast(Round(FatDv2.TotDv2 * Coalesce(FatDv2.IcmDv2, 0) / 100, 2) as Numeric(15,2)) as TOTICMITEM"),
+                                " Coalesce(FatDv2.TotIcm, 0) as TOTICMITEM"),
                  QStringLiteral("FatPed.NroNfs Desc, FatDv2.NroDv2"));
 
     Report r;

@@ -1126,11 +1126,17 @@ void TestDevolucoesNFe::autorizacaoEmPdf()
          {QString("Autorização de devolução no. 000042"), QString("Empresa de Teste"), QString("CLIENTE PAULISTA LTDA"),
           QString("No. da nota fiscal do cliente: 777"), QString("05/03/2026"), QString("5.202"),
           QString("A-001.0001.00001"), QString("PARAFUSO"), QString("4,00"), QString("2,50"), QString("10,00"),
-          QString("18,00"), QString("1,80"), QString("Outras despesas acessórias"), QString("7,25"),
+          QString("18,00"), QString("Outras despesas acessórias"), QString("7,25"),
           QString("Valor total da nota"), QString("116,25"), QString("CAIXA AMASSADA"), QString("Página: 1 de 1"),
           QString("Desc. ICMS"), QString("% IVA"), QString("2,00"), QString("40"), QString("Valor Pis"), QString("0,66"),
           QString("Valor Cofins"), QString("3,04")})
         QVERIFY2(texto.contains(esperado), qPrintable(esperado + " em: " + texto));
+    // The item's ICMS is the one the return credits, over the goods less their share of the
+    // invoice's discount (10,00 - 2,00): the line and the summary say the same.
+    const QString linhas = texto.simplified();
+    for (const QString &esperado : {QString("PARAFUSO 4,00 2,50 10,00 18,00 1,44 "),
+                                    QString("Base de cálculo do ICMS 8,00 Valor do ICMS 1,44 ")})
+        QVERIFY2(linhas.contains(esperado), qPrintable(esperado + " em: " + linhas));
     QVERIFY2(!texto.contains("ESMALTE"), qPrintable(texto));
     QVERIFY2(!texto.contains("6.202"), qPrintable(texto)); // CFOP of the item not printed: left out
     QVERIFY2(!texto.contains("99,00"), qPrintable(texto)); // the other expenses are the typed ones
