@@ -51,77 +51,11 @@ DROP PROCEDURE DVE_COLUNA;
 
 SET TERM ^ ;
 
--- The sheets of the entry note: the returned items (ULTQTD > 0) numbered 1, 2, 3 ... in their
--- order (NRODV2), FatPar.QTDLIN of them to a sheet (SEQNFD); an item not returned leaves the
--- note (no number, no sheet). Each sheet lists its distinct IPI classes (FatDv3, the item points
--- at its line in SEQDV3); FatDv4 holds the ICMS base and value by rate of the taxed items.
--- (0655 defines it again: FatDv4 sums the items' own ICMS base and value.)
+-- The sheets of the entry note (DEV_GERA_FOLHAS), declared here for the trigger below: its body
+-- is defined once in 0655, with the ICMS by rate of the items' own base and value.
 CREATE PROCEDURE DEV_GERA_FOLHAS (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
 AS
-  DECLARE linhas INTEGER;
-  DECLARE n INTEGER = 0;
-  DECLARE folha INTEGER = 0;
-  DECLARE seq INTEGER;
-  DECLARE cls VARCHAR(12);
-  DECLARE seqdv3 INTEGER;
-  DECLARE per NUMERIC(5,2);
-  DECLARE bas NUMERIC(15,2);
-  DECLARE tot NUMERIC(15,2);
-  DECLARE seqdv4 INTEGER = 0;
-  DECLARE antes VARCHAR(255);
 BEGIN
-  SELECT FIRST 1 QTDLIN FROM FAT_PARAMETROS INTO :linhas;
-  IF (linhas IS NULL OR linhas < 1) THEN
-    linhas = 999;
-  antes = FAT_CALC_LE();
-  EXECUTE PROCEDURE FAT_CALC_POE ('1');
-  DELETE FROM FatDv3 WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
-  DELETE FROM FatDv4 WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
-  UPDATE FatDv2 SET NRODV2 = NULL, SEQNFD = NULL, SEQDV3 = NULL
-   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
-  FOR SELECT SEQDV2, TRIM(COALESCE(CLSIPI, '')) FROM FatDv2
-       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
-         AND ULTQTD > 0
-       ORDER BY SEQDV2
-        INTO :seq, :cls DO
-  BEGIN
-    n = n + 1;
-    folha = (n - 1) / linhas + 1;
-    seqdv3 = NULL;
-    IF (cls <> '') THEN
-    BEGIN
-      SELECT SEQDV3 FROM FatDv3
-       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
-         AND SEQNFD = :folha AND CLSIPI = :cls
-        INTO :seqdv3;
-      IF (seqdv3 IS NULL) THEN
-      BEGIN
-        SELECT COALESCE(MAX(SEQDV3), 0) + 1 FROM FatDv3
-         WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
-           AND SEQNFD = :folha
-          INTO :seqdv3;
-        INSERT INTO FatDv3 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQNFD, SEQDV3, CLSIPI)
-        VALUES (:PE, :PD, :PN, :PL, :PF, :PV, :folha, :seqdv3, :cls);
-      END
-    END
-    UPDATE FatDv2 SET NRODV2 = :n, SEQNFD = :folha, SEQDV3 = :seqdv3
-     WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
-       AND SEQDV2 = :seq;
-  END
-  FOR SELECT COALESCE(ICMDV2, 0), SUM(TOTDV2), SUM(ROUND(TOTDV2 * COALESCE(ICMDV2, 0) / 100, 2)) FROM FatDv2
-       WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV
-         AND ULTQTD > 0 AND COALESCE(ICMDV2, 0) > 0
-       GROUP BY 1
-       ORDER BY 1
-        INTO :per, :bas, :tot DO
-  BEGIN
-    seqdv4 = seqdv4 + 1;
-    INSERT INTO FatDv4 (CODEMP, DTERES, NUMRES, SEQLIB, SEQFAT, SEQDEV, SEQDV4, PERICM, BASICM, TOTICM)
-    VALUES (:PE, :PD, :PN, :PL, :PF, :PV, :seqdv4, :per, :bas, :tot);
-  END
-  UPDATE FatDev SET QTDNFS = :folha
-   WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF AND SEQDEV = :PV;
-  EXECUTE PROCEDURE FAT_CALC_POE (antes);
 END^
 
 -- The entry note's number among the company's notes (FatNum, the invoices' registry): a number

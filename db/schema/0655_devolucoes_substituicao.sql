@@ -318,6 +318,11 @@ BEGIN
   EXECUTE PROCEDURE FAT_CALC_POE (antes);
 END^
 
+-- The sheets of the entry note: the returned items (ULTQTD > 0) numbered 1, 2, 3 ... in their
+-- order (NRODV2), FatPar.QTDLIN of them to a sheet (SEQNFD); an item not returned leaves the
+-- note (no number, no sheet). Each sheet lists its distinct IPI classes (FatDv3, the item points
+-- at its line in SEQDV3); FatDv4 holds the ICMS base and value by rate of the taxed items, the
+-- sums of the items' own (their share of what the invoice charged).
 CREATE OR ALTER PROCEDURE DEV_GERA_FOLHAS (PE INTEGER, PD DATE, PN INTEGER, PL INTEGER, PF INTEGER, PV INTEGER)
 AS
   DECLARE linhas INTEGER;
