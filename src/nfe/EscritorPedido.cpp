@@ -188,16 +188,12 @@ int larguraDescricaoAnp(const QString &descricao)
     return qBound(f.larguraMinima, n, f.largura);
 }
 
-/// The operation's destination (idDest) by the note's CFOP: "01" inside the state, "02" to
-/// another state, "03" abroad; empty for a CFOP that does not start with a digit.
+/// The operation's destination (idDest) by the note's CFOP as the request's two digits ("01",
+/// "02", "03"); empty for a CFOP that does not start with a digit.
 QString destinoOperacao(const QString &cfop)
 {
-    const QChar cf = TrimTexto(cfop).isEmpty() ? QChar() : TrimTexto(cfop).at(0);
-    if (cf == u'3' || cf == u'7')
-        return QStringLiteral("03");
-    if (cf == u'1' || cf == u'5')
-        return QStringLiteral("01");
-    return cf.isDigit() ? QStringLiteral("02") : QString();
+    const QString d = destinoPorCfop(cfop);
+    return d.isEmpty() ? d : QLatin1Char('0') + d;
 }
 
 /// Whether item `i` carries the ICMS for the destination state (QV2207): with the setting

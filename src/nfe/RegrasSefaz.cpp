@@ -226,6 +226,29 @@ bool pedeIcmsUfDestino(bool simplesNacional, const QString &finalidade, const QS
     return !simplesNacional && finalidade.trimmed() != QLatin1String("4") && !remessaOuRetorno;
 }
 
+QString destinoPorCfop(const QString &cfop)
+{
+    const QString t = TrimTexto(cfop);
+    const QChar d = t.isEmpty() ? QChar() : t.at(0);
+    if (d == u'1' || d == u'5')
+        return QStringLiteral("1");
+    if (d == u'3' || d == u'7')
+        return QStringLiteral("3");
+    return d.isDigit() ? QStringLiteral("2") : QString();
+}
+
+QString destinoSemCampo(bool entradaDevolucao, const QString &cfopPrimeiroItem, const QString &ufDestinatario,
+                        const QString &ufEmitente)
+{
+    if (entradaDevolucao) {
+        const QString d = destinoPorCfop(SoNumeros(cfopPrimeiroItem));
+        return d.isEmpty() ? QStringLiteral("2") : d;
+    }
+    return ufDestinatario == QLatin1String("EX") ? QStringLiteral("3")
+           : ufDestinatario == ufEmitente        ? QStringLiteral("1")
+                                                 : QStringLiteral("2");
+}
+
 QString consumidorFinalSemIndicador(const QString &indicadorIE)
 {
     return indicadorIE == QLatin1String("9") ? QStringLiteral("1") : QStringLiteral("0");
@@ -342,19 +365,9 @@ NFeRegras nfeDoPedido(const PedidoLido &pedido, FamiliaPedido)
     }
     if (n.consumidorFinal.valor.isEmpty())
         n.consumidorFinal.valor = consumidorFinalSemIndicador(n.indicadorIE.valor);
-    if (n.destino.valor.isEmpty()) {
-        // As the NF-e program works it out: a return's entry note by its first item's CFOP,
-        // another note by the recipient's state against the issuer's.
-        const QChar d = n.itens.isEmpty() ? QChar() : primeiro(n.itens.first().cfop.valor);
-        if (entradaDevolucao)
-            n.destino.valor = d == u'1' || d == u'5'   ? QStringLiteral("1")
-                              : d == u'3' || d == u'7' ? QStringLiteral("3")
-                                                       : QStringLiteral("2");
-        else
-            n.destino.valor = n.ufDestinatario.valor == QLatin1String("EX")       ? QStringLiteral("3")
-                              : n.ufDestinatario.valor == n.ufEmitente.valor ? QStringLiteral("1")
-                                                                             : QStringLiteral("2");
-    }
+    if (n.destino.valor.isEmpty())
+        n.destino.valor = destinoSemCampo(entradaDevolucao, n.itens.isEmpty() ? QString() : n.itens.first().cfop.valor,
+                                          n.ufDestinatario.valor, n.ufEmitente.valor);
     return n;
 }
 

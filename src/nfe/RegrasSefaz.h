@@ -112,6 +112,16 @@ struct FalhaRegra
 /// registration and `declarado` "2", an exempt contributor), "9" without.
 QString indicadorIE(const QString &inscricao, const QString &declarado = {});
 
+/// The operation's destination (idDest) by a CFOP: "1" inside the state (1.xxx, 5.xxx), "3"
+/// abroad (3.xxx, 7.xxx), "2" to another state; empty for a CFOP that does not start with a digit.
+QString destinoPorCfop(const QString &cfop);
+
+/// The destination the NF-e program gives a request that does not carry one: a return's entry
+/// note (`entradaDevolucao`) by its first item's CFOP (another state when it has none that says),
+/// another note by the recipient's state against the issuer's ("EX": abroad).
+QString destinoSemCampo(bool entradaDevolucao, const QString &cfopPrimeiroItem, const QString &ufDestinatario,
+                        const QString &ufEmitente);
+
 /// The final consumer's indicator the NF-e program sends for a request that does not carry one
 /// (the shorter families' identification): "1" for a recipient who is not a contributor
 /// (indIEDest 9), whom the authority takes as a final consumer only; "0" otherwise.

@@ -623,8 +623,7 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     QString destinoCfop;
     if (entradaDevolucao)
         for (const RegistroLido &p : pedido.doCodigo(QString::fromLatin1(nfe::reg::Produto))) {
-            const QChar d = v(p, 9).isEmpty() ? QChar() : v(p, 9).at(0);
-            destinoCfop = d == u'1' || d == u'5' ? QStringLiteral("1") : d == u'3' || d == u'7' ? QStringLiteral("3") : QStringLiteral("2");
+            destinoCfop = nfe::destinoSemCampo(true, v(p, 9), {}, {});
             break;
         }
     // An RMA note's identification ends before the destination and the consumer and presence
@@ -632,9 +631,7 @@ QByteArray montaNfeProc(const PedidoLido &pedido, const QString &chave, int tipo
     const bool semDestino = ide.campos.size() < 21;
     const QString idDest = entradaDevolucao ? destinoCfop
         : !semDestino                       ? QString::number(v(ide, 21).toInt())
-        : exterior                          ? QStringLiteral("3")
-        : v(dest, 11) == v(emi, 12)         ? QStringLiteral("1")
-                                            : QStringLiteral("2");
+                                            : nfe::destinoSemCampo(false, {}, v(dest, 11), v(emi, 12));
     if (!QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}.contains(idDest))
         m.falha(ide, 21, QStringLiteral("destino da operação \"%1\" inválido.").arg(ide.campo(21)));
     if ((idDest == QLatin1String("3")) != exterior)
