@@ -59,11 +59,13 @@
 #include "sending/RegistroEnvio.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
+#include "services/NFeUtil.h"
 
 namespace {
 
 /// The families whose notes their forms make for the files.
 enum class Familia {
+    ComercialPapel,     ///< a commercial paper note of company 1, from "Emissão da Nota Fiscal" to its print
     Comercial,          ///< a commercial NF-e of company 40, from "Emissão da NF-e" to the authorisation
     ComercialCancelada, ///< the same, then cancelled from the cancellation browser
     OutraNFe,           ///< an other-type NF-e (outgoing) of company 40, sent and authorised
@@ -231,6 +233,19 @@ void TestRoadsArquivos::faz(Familia familia, Feita &f)
     c.direitos = QStringLiteral("SSSSS");
     gDireitos = QStringLiteral("SSSSS");
     switch (familia) {
+    case Familia::ComercialPapel: {
+        // The demo's release 1001 of company 1 issued and printed by keys.
+        m_db = std::make_unique<TestDatabase>(true);
+        c.codEmp = 1;
+        ContextoAtual() = c;
+        f.numero = nfeComercial::emitePapelDaLista(1001);
+        QVERIFY2(f.numero > 0, qPrintable(estradaDevolucao::mostradas()));
+        f.empresa = 1;
+        f.tabela = QStringLiteral("FatPed");
+        f.onde = QStringLiteral("CODEMP = 1 and NUMRES = 1001");
+        QCOMPARE(daNota(f, QStringLiteral("FLGIMP")).toString(), QStringLiteral("Sim"));
+        return;
+    }
     case Familia::Comercial:
     case Familia::ComercialCancelada: {
         // The demo's release 2001 of company 40 issued and sent by keys.
@@ -440,6 +455,7 @@ void TestRoadsArquivos::contabilDasNotasDosFormularios_data()
     QTest::addColumn<Familia>("familia");
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QString>("tipo"); ///< the file's source of the note
+    QTest::newRow("comercial em papel") << Familia::ComercialPapel << "FAT030601" << "Vendas";
     QTest::newRow("comercial NF-e") << Familia::Comercial << "FAT030601" << "Vendas";
     QTest::newRow("comercial NF-e cancelada") << Familia::ComercialCancelada << "FAT030601" << "";
     QTest::newRow("outra nota NF-e") << Familia::OutraNFe << "FAT030601" << "Generica";
@@ -568,6 +584,7 @@ void TestRoadsArquivos::paulistaDasNotasDosFormularios_data()
     QTest::addColumn<bool>("declarada");
     // An NF-e goes to the programme with its authorisation: the file of printed notes (model
     // "01") does not hold it.
+    QTest::newRow("comercial em papel") << Familia::ComercialPapel << true;
     QTest::newRow("comercial NF-e") << Familia::Comercial << false;
     QTest::newRow("comercial NF-e cancelada") << Familia::ComercialCancelada << false;
 }
@@ -591,6 +608,101 @@ void TestRoadsArquivos::paulistaDasNotasDosFormularios()
         QVERIFY2(!achada, qPrintable(linhas.join(u'\n')));
         return;
     }
+    QVERIFY2(mensagem.startsWith(QStringLiteral("Arquivo(s) gerados com sucesso")), qPrintable(mensagem));
+    QVERIFY(!linhas.isEmpty());
+    QVERIFY(linhas.first().startsWith(QStringLiteral("10|1,00|")));
+    QStringList r20, r40, r50, r60;
+    QList<QStringList> r30;
+    for (const QString &l : linhas) {
+        const QStringList c = l.split(u'|');
+        if (c.first() == QLatin1String("20") && c.value(5) == QString::number(f.numero))
+            r20 = c;
+        else if (!r20.isEmpty() && r40.isEmpty() && c.first() == QLatin1String("30"))
+            r30 << c;
+        else if (!r20.isEmpty() && r40.isEmpty() && c.first() == QLatin1String("40"))
+            r40 = c;
+        else if (!r40.isEmpty() && r50.isEmpty() && c.first() == QLatin1String("50"))
+            r50 = c;
+        else if (!r50.isEmpty() && r60.isEmpty() && c.first() == QLatin1String("60"))
+            r60 = c;
+    }
+    QVERIFY2(!r20.isEmpty(), qPrintable(linhas.join(u'\n')));
+    QCOMPARE(r20.size(), 25);
+    QCOMPARE(r40.size(), 16);
+    QCOMPARE(r50.size(), 17);
+    QCOMPARE(r60.size(), 5);
+
+    // The header as the forms saved it, and its client.
+    const QString dataHora = daNota(f, QStringLiteral("DTEFAT")).toDate().toString(QStringLiteral("dd/MM/yyyy")) + u' '
+        + daNota(f, QStringLiteral("HREFAT")).toString().trimmed();
+    QCOMPARE(r20.at(6), dataHora);
+    QCOMPARE(r20.at(7), dataHora);
+    QCOMPARE(r20.at(9), soDigitos(daNota(f, QStringLiteral("CODCF1")).toString()));
+    QVERIFY(!r20.at(9).isEmpty());
+    const QVariant cliente = daNota(f, QStringLiteral("CODCLI"));
+    QSqlQuery cli = Database::exec(QStringLiteral("select CGCCLI, NOMCLI from FinCli where CODCLI = :c"),
+                                   {{QStringLiteral("c"), cliente}});
+    QVERIFY(cli.next());
+    // The buyer the programme credits: the note's CNPJ or CPF, else its client's.
+    QString documento = soDigitos(daNota(f, QStringLiteral("CGCCLI")).toString());
+    if (documento.isEmpty())
+        documento = soDigitos(Database::cleaned(cli.value(0)).toString());
+    QVERIFY(!documento.isEmpty());
+    QCOMPARE(r20.at(12), documento);
+    QCOMPARE(r20.at(13), Database::cleaned(cli.value(1)).toString().trimmed().left(60));
+    // The client's address as the note printed it: the note's own billing address, else the
+    // client's (a printed note keeps none of its own).
+    const QString colunas = QStringLiteral("TEFCLI, ENFCLI, NRFCLI, RFFCLI, BAFCLI, CIFCLI, UFFCLI");
+    const bool daNotaPropria = !daNota(f, QStringLiteral("COALESCE(TEFCLI, '') || COALESCE(ENFCLI, '')")).toString().trimmed().isEmpty();
+    QSqlQuery end = daNotaPropria ? Database::exec(QStringLiteral("select %1 from FatPed where %2").arg(colunas, f.onde))
+                                  : Database::exec(QStringLiteral("select %1 from FinCli where CODCLI = :c").arg(colunas),
+                                                   {{QStringLiteral("c"), cliente}});
+    QVERIFY(end.next());
+    const auto e = [&end](int k) { return LimpaTextoXML(Database::cleaned(end.value(k)).toString().trimmed()); };
+    QVERIFY2(!e(1).isEmpty() && !e(5).isEmpty(), "the client of the demo has an address");
+    QCOMPARE(r20.at(14), (e(0).isEmpty() ? QString() : e(0) + u' ') + e(1));
+    QCOMPARE(r20.at(15), e(2).isEmpty() ? QStringLiteral("S/N") : e(2));
+    QCOMPARE(r20.at(16), e(3));
+    QCOMPARE(r20.at(17), e(4).isEmpty() ? QStringLiteral("NAO INFORMADO") : e(4));
+    QCOMPARE(r20.at(18), e(5));
+    QCOMPARE(r20.at(19), e(6));
+
+    // Its items, one record each, in their order.
+    const auto dec = [](const QVariant &v, int casas, bool milhar) {
+        return Decimal::fromVariant(Database::cleaned(v)).value_or(Decimal()).rounded(casas).toBrazilian(milhar);
+    };
+    QSqlQuery it = Database::exec(QStringLiteral("select CODGRU, CODSUB, CODPRO, DESPE2, CLSIPI, CODUND, QTPPE2, VLUPE2, "
+                                                 "TOTPE2, ICMPE2, IPIPE2, TOTIPI from FatPe2 where ")
+                                  + f.onde + QStringLiteral(" order by SEQPE2"));
+    int n = 0;
+    while (it.next()) {
+        QVERIFY(n < r30.size());
+        const QStringList &r = r30.at(n++);
+        const auto t = [&it](int k) { return Database::cleaned(it.value(k)).toString().trimmed(); };
+        QCOMPARE(r.at(1), t(0) + t(1) + t(2));
+        QCOMPARE(r.at(2), t(3));
+        QCOMPARE(r.at(3), soDigitos(t(4)).left(8).leftJustified(8, u'0'));
+        QCOMPARE(r.at(4), t(5).isEmpty() ? QStringLiteral("PC") : t(5));
+        QCOMPARE(r.at(5), dec(it.value(6), 4, false));
+        QCOMPARE(r.at(6), dec(it.value(7), 4, false));
+        QCOMPARE(r.at(7), dec(it.value(8), 2, false));
+        QCOMPARE(r.at(9), dec(it.value(9), 2, true));
+        QCOMPARE(r.at(10), dec(it.value(10), 2, true));
+        QCOMPARE(r.at(11), dec(it.value(11), 2, true));
+    }
+    QCOMPARE(r30.size(), n);
+    QVERIFY(n > 0);
+
+    // Its totals.
+    const QStringList totais{"BASICM", "TOTICM", "BASSUB", "TOTSUB", "TOTFAT", "TOTFRT", "TOTSEG",
+                             "TOTDSR", "TOTIPI", "TOTDES", "TOTGER", "TOTSER"};
+    for (int k = 0; k < totais.size(); ++k)
+        QCOMPARE(r40.at(k + 1), dec(daNota(f, totais.at(k)), 2, false));
+    // The totals agree with the items.
+    const Decimal itens = Decimal::fromVariant(Database::cleaned(Database::scalar(
+                              QStringLiteral("select sum(TOTPE2) from FatPe2 where ") + f.onde)))
+                              .value_or(Decimal());
+    QCOMPARE(r40.at(5), itens.rounded(2).toBrazilian(false));
 }
 
 QTEST_MAIN(TestRoadsArquivos)
