@@ -564,6 +564,31 @@ void TestRoadsArquivos::contabilDasNotasDosFormularios()
         QCOMPARE(campo(r1, 471, 16).trimmed(), ieXml.isEmpty() ? QStringLiteral("ISENTO") : ieXml);
         QCOMPARE(campo(r1, 540, 2), noGrupo(xml, QStringLiteral("enderDest"), QStringLiteral("UF")));
 
+        // One ICMS rate: its rate beside the base; the goods beyond the base in the fourth amount
+        // (outgoing notes; the incoming ones write zero there); the goods beyond the IPI base as
+        // the IPI remainder, past its threshold.
+        QStringList taxas;
+        for (qsizetype det = xml.indexOf(QStringLiteral("<det ")); det >= 0;) {
+            const qsizetype fim = xml.indexOf(QStringLiteral("</det>"), det);
+            const QString p = noGrupo(xml.mid(det, fim - det), QStringLiteral("ICMS"), QStringLiteral("pICMS"));
+            if (!taxas.contains(p))
+                taxas << p;
+            det = xml.indexOf(QStringLiteral("<det "), fim);
+        }
+        const bool saida = comando == QLatin1String("FAT030601");
+        const qint64 produtos = qRound64(estradaOutras::total(xml, "vProd") * 100);
+        const qint64 baseIcms = qRound64(estradaOutras::total(xml, "vBC") * 100);
+        if (taxas.size() == 1) {
+            QCOMPARE(campo(r1, 60, 6), QString::number(qRound64(taxas.first().toDouble() * 10000)).rightJustified(6, u'0'));
+            const qint64 quarto = saida && produtos != baseIcms ? produtos - baseIcms : 0;
+            QCOMPARE(campo(r1, 78, 12), QString::number(qAbs(quarto)).rightJustified(12, u'0'));
+        }
+        qint64 baseIpi = 0;
+        for (const auto &v : ipiPorNcm(xml))
+            baseIpi += v.first;
+        const qint64 resto = produtos - baseIpi > (saida ? 100 : 500) ? produtos - baseIpi : 0;
+        QCOMPARE(campo(r1, 354, 12), QString::number(resto).rightJustified(12, u'0'));
+
         // Its R2 lines: one per NCM taxed by IPI, with the items' IPI base and IPI.
         QMap<QString, std::pair<qint64, qint64>> classes;
         for (int i = linhasDaNota.first() + 1; i < linhas.size() && linhas.at(i).startsWith(QLatin1String("R2")); ++i) {
@@ -703,6 +728,25 @@ void TestRoadsArquivos::paulistaDasNotasDosFormularios()
                               QStringLiteral("select sum(TOTPE2) from FatPe2 where ") + f.onde)))
                               .value_or(Decimal());
     QCOMPARE(r40.at(5), itens.rounded(2).toBrazilian(false));
+
+    // Its transport and remarks as the steps left them.
+    QCOMPARE(r50.at(1), daNota(f, QStringLiteral("TIPFRT")).toString().trimmed() == QLatin1String("1") ? QStringLiteral("0")
+                                                                                                    : QStringLiteral("1"));
+    QCOMPARE(r50.at(2), soDigitos(daNota(f, QStringLiteral("CGCTRA")).toString()));
+    QCOMPARE(r50.at(3), daNota(f, QStringLiteral("NOMTRA")).toString().trimmed());
+    QCOMPARE(r50.at(11), daNota(f, QStringLiteral("ESPFAT")).toString().trimmed());
+    QCOMPARE(r50.at(11), QStringLiteral("CAIXA"));
+    QCOMPARE(r50.at(14), dec(daNota(f, QStringLiteral("INFLIQ")), 3, false));
+    QCOMPARE(r50.at(15), dec(daNota(f, QStringLiteral("INFBRT")), 3, false));
+    QStringList observacoes;
+    for (int k = 1; k <= 8; ++k) {
+        const QString o = daNota(f, QStringLiteral("OB%1FAT").arg(k)).toString().trimmed();
+        if (!o.isEmpty())
+            observacoes << LimpaTextoXML(o);
+    }
+    QCOMPARE(r60.at(2), observacoes.join(u' ').left(256));
+    QVERIFY(!r60.at(2).isEmpty());
+    QCOMPARE(linhas.last(), QStringLiteral("90|00001|%1|00001|00001|00001").arg(n, 5, 10, QLatin1Char('0')));
 }
 
 QTEST_MAIN(TestRoadsArquivos)
