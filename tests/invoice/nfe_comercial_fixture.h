@@ -6,13 +6,15 @@
 // lines, one instalment of the whole total and the issue, by keys; then "Envio da NF-e à SEFAZ"
 // (its "Alterar nota fiscal" opens the NF-e data editor, where the clerk corrects the note's and
 // the first item's boxes) and the send up to the authorised XML. Shared by the NF-e steps' tests,
-// the send road's family table and the roads that start from a sale (the returns').
+// the send road's family table and the roads that start from a sale (the returns'). Beside it,
+// the paper company's (1) road of the same list, to the printed note.
 
 #include <memory>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 
 #include "../sending/envio_fixture.h"
 #include "Respostas.h"
+#include "TestDatabase.h"
 #include "controls/ThGrid.h"
 #include "editor_fixture.h"
 #include "invoice/TFrmEditNfe.h"
@@ -35,9 +38,12 @@
 #include "invoice/TfmManNt2.h"
 #include "invoice/TfrmParEditNFe.h"
 #include "invoice/VencimentosComerciais.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/MemoEdit.h"
 #include "platform/widgets/ModalRunner.h"
 #include "sending/TfmManCn1_NFE.h"
@@ -421,6 +427,80 @@ inline QByteArray enviaDaLista(int numRes, const QString &retorno, const QString
     if (daFatura(numRes, "ARQNFE").toByteArray() != xml)
         return {};
     return xml;
+}
+
+/// The paper road of the demo's release `numRes` of company 1, as the clerk issues it from
+/// "Emissão da Nota Fiscal" by keys: F4, Enter through the date and the freight, the operation
+/// indicators, the species typed in the first step, the observation lines as offered, one
+/// instalment and one bank slip of the whole total at 30 days on bank 237, "Imprime Documento
+/// Fiscal ?" Ok, the number proposed, the postings, the print (through the demo LINCOL.TXT to a
+/// file) confirmed. The number the issue step showed; 0 when any of it failed.
+inline int emitePapelDaLista(int numRes)
+{
+    QDir().mkpath(Paths::dataDir());
+    QDir().mkpath(Paths::settingsDir());
+    const QString layout = QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"));
+    QFile::remove(layout);
+    if (!QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")), layout))
+        return 0;
+    IniFile ini(Paths::settingsFile(QStringLiteral("Config.ini")));
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Destino"), QStringLiteral("Arquivo"));
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Arquivo"),
+                    QDir(Paths::settingsDir()).filePath(QStringLiteral("nota.prn")));
+
+    auto lista = std::make_unique<TfmManLno>(nullptr, VarianteNota::Papel);
+    lista->show();
+    if (!lista->PedLib->locate("NUMRES", numRes))
+        return 0;
+    lista->grLib->setFocus();
+    QTest::keyClick(lista->grLib, Qt::Key_F4);
+    TfmManNot *ed = EditorAberto();
+    if (!ed)
+        return 0;
+    ed->activateWindow();
+    if (!QTest::qWaitForWindowActive(ed))
+        QApplication::setActiveWindow(ed);
+    QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
+    QTest::keyClick(ed->EdFrtFat, Qt::Key_Return);
+    if (QApplication::focusWidget() != ed->grPe2)
+        return 0;
+    RespondeIndicadores(0);
+    QString numero;
+    ModalRunner::enqueue([&](QDialog *d1) {
+        auto &nt1 = *static_cast<TfmManNt1 *>(d1);
+        QApplication::setActiveWindow(&nt1);
+        pnDigita(nt1.EdEspFat, QStringLiteral("caixa"));
+        ModalRunner::enqueue([&](QDialog *nt2) {
+            ModalRunner::enqueue([&](QDialog *d3) {
+                auto &nt3 = *static_cast<TfmManNt3 *>(d3);
+                pnLinha(nt3, QStringLiteral("30"), nt3.lbTotal->text(), QStringLiteral("237"));
+                QTest::keyClick(&nt3, Qt::Key_Escape); // leaves the next, empty line
+                ModalRunner::enqueue([&](QDialog *d4) {
+                    auto &nt4 = *static_cast<TfmManNt4 *>(d4);
+                    pnLinha(nt4, QStringLiteral("30"), nt4.lbTotal->text(), QStringLiteral("237"));
+                    QTest::keyClick(&nt4, Qt::Key_Escape);
+                    Respostas::ok(); // "Imprime Documento Fiscal ?"
+                    ModalRunner::enqueue([&](QDialog *di) {
+                        auto &imp = *static_cast<TfmManImp *>(di);
+                        QApplication::setActiveWindow(&imp);
+                        numero = imp.EdNroNfs->text();
+                        Respostas::sim(); // the postings
+                        Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
+                        Respostas::sim(); // "Nota Impressa Corretamente"
+                        QTest::keyClick(&imp, Qt::Key_F12);
+                    });
+                    QTest::keyClick(nt4.grade, Qt::Key_F12);
+                });
+                QTest::keyClick(nt3.grade, Qt::Key_F12);
+            });
+            QTest::keyClick(nt2, Qt::Key_F12);
+        });
+        QTest::keyClick(&nt1, Qt::Key_F12);
+    });
+    QTest::keyClick(ed->grPe2, Qt::Key_F12);
+    for (int i = 0; i < 100 && EditorAberto(); ++i)
+        QTest::qWait(50);
+    return EditorAberto() ? 0 : numero.toInt();
 }
 
 } // namespace nfeComercial
