@@ -44,6 +44,7 @@
 #include "frame/TfmPreview.h"
 #include "invoice/TfmManLno.h"
 #include "nfe/ContratoNFe.h"
+#include "othernotes/RegistroOutrasNotas.h"
 #include "othernotes/TfmManGer.h"
 #include "othernotes/TfmManNg3.h"
 #include "othernotes/TfmManNge.h"
@@ -51,6 +52,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
+#include "sending/RegistroEnvio.h"
 #include "services/ContextoLogin.h"
 #include "services/Globais.h"
 
@@ -104,6 +106,81 @@ QVariant valor(const QString &sql, const QVariantMap &p = {})
     return Database::cleaned(Database::scalar(sql, p));
 }
 
+/// The value of the first `tag` of the XML; empty when missing.
+QString doXml(const QString &xml, const QString &tag)
+{
+    const QString abre = QLatin1Char('<') + tag + QLatin1Char('>');
+    const qsizetype i = xml.indexOf(abre);
+    if (i < 0)
+        return {};
+    return xml.mid(i + abre.size(), xml.indexOf(QLatin1Char('<'), i + 1) - i - abre.size());
+}
+
+/// "Minuta de Despacho" as the clerk prints it for note `nro` of family `tip` ("FP", "FG"): the
+/// note listed, F4, each line typed box by box, Esc, F12, the observation, the print confirmed;
+/// the texts of the manifest's pages, one line.
+QString imprimeMinuta(int nro, const QString &tip, const QList<QStringList> &linhas, const QString &obs,
+                      const QString &pdf)
+{
+    auto lista = std::make_unique<TfmManLn6>();
+    lista->show();
+    lista->EdPsqDtfRes1->clear();
+    lista->EdPsqDtfRes2->clear();
+    lista->EdPsqNroNfs->setText(QString::number(nro));
+    lista->cbComercial->setChecked(tip == QLatin1String("FP"));
+    lista->cbOutros->setChecked(tip == QLatin1String("FG"));
+    QTest::mouseClick(lista->bSelecionar, Qt::LeftButton);
+    if (lista->FatPed->recordCount() != 1)
+        return QStringLiteral("(nota não listada)");
+    tecla(lista->grPed, Qt::Key_F4);
+    TfmManDes *e = TfmManLn6::entradaAberta();
+    if (!e || !e->digitando())
+        return QStringLiteral("(sem entrada)");
+    teclado::ativa(e);
+    for (const QStringList &linha : linhas)
+        for (const QString &c : linha) {
+            teclado::digita(QApplication::focusWidget(), c);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (e->linhas().size() != linhas.size())
+        return QStringLiteral("(linhas não gravadas)");
+    QString texto;
+    ModalRunner::enqueue([&](QDialog *d) {
+        auto *ds1 = qobject_cast<TfmManDs1 *>(d);
+        QVERIFY(ds1);
+        QTest::keyClicks(ds1->EdObsDes, obs);
+        Respostas::sim();
+        ModalRunner::enqueue([&](QDialog *p) {
+            auto *pv = qobject_cast<TfmPreview *>(p);
+            QVERIFY(pv);
+            QVERIFY(pv->ppViewer->document()->writePdf(pdf));
+            std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+            QVERIFY(doc);
+            for (int i = 0; i < doc->numPages(); ++i)
+                texto += doc->page(i)->text(QRectF()) + QLatin1Char('\n');
+            p->reject();
+        });
+        QTest::keyClick(ds1, Qt::Key_F12);
+    });
+    QPointer<TfmManDes> guarda(e);
+    tecla(e->grDes, Qt::Key_F12);
+    if (!QTest::qWaitFor([&guarda] { return guarda.isNull(); }))
+        return QStringLiteral("(entrada não fechou)");
+    return texto.simplified();
+}
+
+/// The freight text of the manifest for the NF-e's freight mode: 0 the sender's ("Pago"), 1 to 3
+/// the recipient's or another's ("A Pagar"), 9 none.
+QString freteDoModo(const QString &modFrete)
+{
+    const int m = modFrete.toInt();
+    return modFrete.isEmpty() ? QStringLiteral("?")
+           : m == 0           ? QStringLiteral("Pago ( X )")
+           : m <= 3           ? QStringLiteral("A Pagar ( X )")
+                              : QStringLiteral("Sem Frete");
+}
+
 } // namespace
 
 class TestRoadsBoletos : public QObject
@@ -118,6 +195,7 @@ private slots:
     void boletosDeOutraNota_data();
     void boletosDeOutraNota();
     void minutaDaNotaComercial();
+    void minutaDeOutraNota();
     void custoDoPedidoFaturado();
 
 private:
@@ -135,6 +213,8 @@ void TestRoadsBoletos::initTestCase()
 {
     QVERIFY2(leitorDeBarrasInstalado(), "zbarimg (zbar-tools) não instalado");
     registraCancelamento();
+    registraOutrasNotas();
+    RegistraFormulariosEnvio();
 }
 
 void TestRoadsBoletos::init()
@@ -334,77 +414,80 @@ void TestRoadsBoletos::minutaDaNotaComercial()
     QVERIFY2(nfeComercial::emiteDaLista(2001, dig), qPrintable(envio::mostradas()));
     const QString xml = QString::fromUtf8(nfeComercial::enviaDaLista(2001, m_pastas->retorno));
     QVERIFY(!xml.isEmpty());
-    // The freight as the NF-e sent it: 0 the sender's ("Pago"), 1 to 3 the recipient's or
-    // another's ("A Pagar"), 9 none.
-    const qsizetype m = xml.indexOf(QStringLiteral("<modFrete>"));
-    QVERIFY(m >= 0);
-    const int modFrete = xml.mid(m + 10, 1).toInt();
-    const QString frete = modFrete == 0                   ? QStringLiteral("Pago ( X )")
-                          : modFrete >= 1 && modFrete <= 3 ? QStringLiteral("A Pagar ( X )")
-                                                           : QStringLiteral("Sem Frete");
+    const QString frete = freteDoModo(doXml(xml, QStringLiteral("modFrete")));
     const int nro = nfeComercial::daFatura(2001, "NRONFS").toInt();
     const qint64 total = qRound64(nfeComercial::daFatura(2001, "TOTGER").toDouble() * 100);
     QCOMPARE(nfeComercial::daFatura(2001, "TRASDA").toInt(), 1);
 
-    auto *lista = new TfmManLn6;
-    lista->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<TfmManLn6> guardaLista(lista);
-    lista->show();
-    lista->EdPsqDtfRes1->clear();
-    lista->EdPsqDtfRes2->clear();
-    lista->EdPsqNroNfs->setText(QString::number(nro));
-    QTest::mouseClick(lista->bSelecionar, Qt::LeftButton);
-    QCOMPARE(lista->FatPed->recordCount(), 1);
-    tecla(lista->grPed, Qt::Key_F4);
-    TfmManDes *e = TfmManLn6::entradaAberta();
-    QVERIFY(e);
-    teclado::ativa(e);
-    QVERIFY(e->digitando());
-    for (const QString &c : {QStringLiteral("3"), QStringLiteral("CX"), QStringLiteral("PARAFUSOS E TINTAS"),
-                             QStringLiteral("37,5"), QStringLiteral("30")}) {
-        teclado::digita(QApplication::focusWidget(), c);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QCOMPARE(e->linhas().size(), 1);
-
-    QString texto;
-    ModalRunner::enqueue([&](QDialog *d) {
-        auto *ds1 = qobject_cast<TfmManDs1 *>(d);
-        QVERIFY(ds1);
-        QTest::keyClicks(ds1->EdObsDes, "entregar pela manha");
-        Respostas::sim();
-        ModalRunner::enqueue([&](QDialog *p) {
-            auto *pv = qobject_cast<TfmPreview *>(p);
-            QVERIFY(pv);
-            const QString arquivo = m_dir.filePath(QStringLiteral("minuta.pdf"));
-            QVERIFY(pv->ppViewer->document()->writePdf(arquivo));
-            std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(arquivo);
-            QVERIFY(pdf);
-            for (int i = 0; i < pdf->numPages(); ++i)
-                texto += pdf->page(i)->text(QRectF()) + QLatin1Char('\n');
-            p->reject();
-        });
-        QTest::keyClick(ds1, Qt::Key_F12);
-    });
-    QPointer<TfmManDes> guarda(e);
-    tecla(e->grDes, Qt::Key_F12);
-    QTRY_VERIFY(!guarda);
-    texto = texto.simplified();
+    const QString texto = imprimeMinuta(nro, QStringLiteral("FP"),
+                                        {{QStringLiteral("3"), QStringLiteral("CX"), QStringLiteral("PARAFUSOS E TINTAS"),
+                                          QStringLiteral("37,5"), QStringLiteral("30")}},
+                                        QStringLiteral("entregar pela manha"), m_dir.filePath(QStringLiteral("minuta_fp.pdf")));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(texto.contains(QStringLiteral("Nota Fiscal No. %1").arg(nro)), qPrintable(texto));
+    // The order's carrier (registered: its own address and documents).
     QVERIFY2(texto.contains(QStringLiteral("TRANSPORTADORA RAPIDO PAULISTA LTDA")), qPrintable(texto));
     QVERIFY2(texto.contains(QStringLiteral("01.234.567/0001-95")), qPrintable(texto));
     QVERIFY2(texto.contains(QStringLiteral("DROGARIA PINHEIROS LTDA")), qPrintable(texto));
     QVERIFY2(texto.contains(QStringLiteral("56.789.012/0001-00")), qPrintable(texto));
-    QVERIFY2(texto.contains(QStringLiteral("PARAFUSOS E TINTAS")), qPrintable(texto));
-    QVERIFY2(texto.contains(QStringLiteral("37,5000")), qPrintable(texto));
-    QVERIFY2(texto.contains(QStringLiteral("30,0000")), qPrintable(texto));
-    QVERIFY2(texto.contains(QStringLiteral("37,50")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("3 CX PARAFUSOS E TINTAS 37,5000 30,0000")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Total: 3 37,50 30,00")), qPrintable(texto));
+    // The same volumes and weights the NF-e carries from the header step.
+    QCOMPARE(doXml(xml, QStringLiteral("qVol")), QStringLiteral("3"));
+    QCOMPARE(doXml(xml, QStringLiteral("pesoB")), QStringLiteral("37.500"));
+    QCOMPARE(doXml(xml, QStringLiteral("pesoL")), QStringLiteral("30.000"));
     QVERIFY2(texto.contains(QStringLiteral("Valor da Mercadoria ") + reais(total)), qPrintable(texto));
+    QCOMPARE(qRound64(doXml(xml, QStringLiteral("vNF")).toDouble() * 100), total);
     QVERIFY2(texto.contains(frete), qPrintable(texto));
     QVERIFY2(texto.contains(QStringLiteral("ENTREGAR PELA MANHA")), qPrintable(texto));
-    if (guardaLista)
-        delete guardaLista.data();
+}
+
+// An other-type NF-e whose carrier is typed on the note (no registered one) with its volumes in
+// the first step, issued and sent; its manifest shows that carrier, the recipient, the volumes and
+// the value the NF-e carries.
+void TestRoadsBoletos::minutaDeOutraNota()
+{
+    estradaOutras::Nota nota;
+    nota.cst = QStringLiteral("49");
+    nota.noPasso = {{QStringLiteral("EdNomTra"), QStringLiteral("TRANSPORTES RAPIDO LTDA")},
+                    {QStringLiteral("EdTenTra"), QStringLiteral("RUA")},
+                    {QStringLiteral("EdEndTra"), QStringLiteral("DAS FLORES")},
+                    {QStringLiteral("EdNumTra"), QStringLiteral("12")},
+                    {QStringLiteral("EdBaiTra"), QStringLiteral("CENTRO")},
+                    {QStringLiteral("EdCidTra"), QStringLiteral("SAO PAULO")},
+                    {QStringLiteral("EdUfeTra"), QStringLiteral("SP")},
+                    {QStringLiteral("EdId_TraCie"), QStringLiteral("1")},
+                    {QStringLiteral("EdAltVol"), QStringLiteral("2")},
+                    {QStringLiteral("EdEspGer"), QStringLiteral("CAIXA")},
+                    {QStringLiteral("EdInfBrt"), QStringLiteral("12,5")},
+                    {QStringLiteral("EdInfLiq"), QStringLiteral("10,25")}};
+    estradaOutras::Emitida emitida;
+    estradaOutras::emiteEEnvia(m_outras, *m_pastas, nota, emitida);
+    if (QTest::currentTestFailed())
+        return;
+    const QString xml = QString::fromUtf8(emitida.xml);
+    const QString texto = imprimeMinuta(emitida.numero, QStringLiteral("FG"),
+                                        {{QStringLiteral("2"), QStringLiteral("CX"), QStringLiteral("CAIXA"),
+                                          QStringLiteral("12,5"), QStringLiteral("10,25")}},
+                                        QStringLiteral("fragil"), m_dir.filePath(QStringLiteral("minuta_fg.pdf")));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(texto.contains(QStringLiteral("Nota Fiscal No. %1").arg(emitida.numero)), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("TRANSPORTES RAPIDO LTDA")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("DAS FLORES, 12 CENTRO")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Cidade SAO PAULO Estado SP")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("DROGARIA PINHEIROS LTDA")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("2 CX CAIXA 12,5000 10,2500")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Total: 2 12,50 10,25")), qPrintable(texto));
+    QCOMPARE(doXml(xml, QStringLiteral("qVol")), QStringLiteral("2"));
+    QCOMPARE(doXml(xml, QStringLiteral("pesoB")), QStringLiteral("12.500"));
+    QCOMPARE(doXml(xml, QStringLiteral("pesoL")), QStringLiteral("10.250"));
+    const qint64 vnf = qRound64(doXml(xml, QStringLiteral("vNF")).toDouble() * 100);
+    QVERIFY(vnf > 0);
+    QVERIFY2(texto.contains(QStringLiteral("Valor da Mercadoria ") + reais(vnf)), qPrintable(texto));
+    QVERIFY2(texto.contains(freteDoModo(doXml(xml, QStringLiteral("modFrete")))), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("FRAGIL")), qPrintable(texto));
 }
 
 // Release 2001 invoiced by the forms; "Alterar Informações de Pedidos Faturados" (its command: the
