@@ -3,8 +3,8 @@
 // their step, charged through each bank the slips serve) and the other-type NF-e from its
 // browser; then "Emissão de Boleto Bancário" selects and issues their slips, whose pages are read
 // back (the bars as a barcode reader reads them, the typeable line, the amount, the due date, the
-// payer, the note's number); "Minuta de Despacho" prints the manifest of the sent note with the
-// carrier and the volumes typed in its header step; "Alterar Informações de Pedidos Faturados"
+// payer, the note's number); "Minuta de Despacho" prints the manifests of both notes, sent, with
+// the carrier and the volumes typed in their header steps; "Alterar Informações de Pedidos Faturados"
 // corrects the cost of the invoiced order's items. No row of the notes is written here by SQL.
 
 #include <memory>
@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
