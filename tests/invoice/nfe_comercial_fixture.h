@@ -10,6 +10,7 @@
 // the paper company's (1) road of the same list, to the printed note.
 
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +68,8 @@ struct Pergunta
 /// What the clerk types on the way besides the road's own answers: the carrier's code in the
 /// header step (empty: the order's), the questions its F12 asks (by default the demo's release
 /// 2001's: the carrier's city, then the delivery city), the instalments' terms (the total shared
-/// out in cents over them, the rest on the last; none: one of the whole total at 30 days).
+/// out in cents over them, the rest on the last; none: one of the whole total at 30 days) and the
+/// bank each instalment is charged through.
 struct Digitado
 {
     QString transportadora;
@@ -77,6 +79,9 @@ struct Digitado
         {QStringLiteral("Código do municipio de entrega não informado."), QStringLiteral("EdId_FinCie"),
          QStringLiteral("1"), QStringLiteral("SAO PAULO IBGE: 3550308")}};
     QStringList prazos;
+    QString banco = QStringLiteral("237");
+    /// What else is typed in the header step (the volumes, the weights): each box by its name.
+    QList<std::pair<QString, QString>> noPasso;
 };
 
 /// Ctrl+V on the editor's items: the note's discount typed in its box, Enter back to the grid
@@ -245,6 +250,12 @@ inline void emite(TfmManNot *ed, Vista &v, const Digitado &dig = {})
                 QCOMPARE(municipio->text(), p.municipio);
         }
         pnDigita(nt1.EdEspFat, "caixa");
+        for (const auto &[nome, texto] : dig.noPasso) {
+            auto *caixa = nt1.findChild<QLineEdit *>(nome);
+            QVERIFY2(caixa, qPrintable(nome));
+            QApplication::setActiveWindow(&nt1);
+            pnDigita(caixa, texto);
+        }
         pnFoto("2_cabecalho_preenchido");
         ModalRunner::enqueue([&](QDialog *d2) {
             auto &nt2 = *static_cast<TfmManNt2 *>(d2);
@@ -258,14 +269,14 @@ inline void emite(TfmManNot *ed, Vista &v, const Digitado &dig = {})
                 painelObs = nt3.pnObsCli->isVisible() ? nt3.pnObsCli->text() : QString();
                 const QString total = nt3.lbTotal->text();
                 if (dig.prazos.isEmpty()) {
-                    pnLinha(nt3, "30", total, "237");
+                    pnLinha(nt3, "30", total, dig.banco);
                 } else {
                     // The total shared out in cents, the rest on the last.
                     const qint64 inteiro = centavos(total);
                     const qsizetype n = dig.prazos.size();
                     const qint64 parte = inteiro / n;
                     for (qsizetype i = 0; i < n; ++i)
-                        pnLinha(nt3, dig.prazos.at(i), emReais(i + 1 < n ? parte : inteiro - parte * (n - 1)), "237");
+                        pnLinha(nt3, dig.prazos.at(i), emReais(i + 1 < n ? parte : inteiro - parte * (n - 1)), dig.banco);
                 }
                 QTest::keyClick(&nt3, Qt::Key_Escape); // leaves the next, empty line
                 pnFoto("4_vencimentos");
@@ -328,9 +339,9 @@ inline QVariant daFatura(int numRes, const char *coluna)
 }
 
 /// The demo's release `numRes` of company 40 issued from the NF-e list by keys (2002 with the
-/// final consumer's indicator), as `digitadoDaLiberacao` answers its header step; `desconto`, the
-/// note's discount typed by Ctrl+V in the editor first (percent; empty: none).
-inline bool emiteDaLista(int numRes, const QString &desconto = {})
+/// final consumer's indicator), its header step and instalments answered as `dig` says;
+/// `desconto`, the note's discount typed by Ctrl+V in the editor first (percent; empty: none).
+inline bool emiteDaLista(int numRes, const Digitado &dig, const QString &desconto = {})
 {
     std::unique_ptr<TfmManLno> lista;
     TfmManNot *ed = abreEditor(lista, numRes, numRes == 2002 ? 1 : 0);
@@ -342,10 +353,16 @@ inline bool emiteDaLista(int numRes, const QString &desconto = {})
             return false;
     }
     Vista v;
-    emite(ed, v, digitadoDaLiberacao(numRes));
+    emite(ed, v, dig);
     for (int i = 0; i < 100 && EditorAberto(); ++i)
         QTest::qWait(50);
     return !EditorAberto();
+}
+
+/// The same, its header step answered as `digitadoDaLiberacao` says.
+inline bool emiteDaLista(int numRes, const QString &desconto = {})
+{
+    return emiteDaLista(numRes, digitadoDaLiberacao(numRes), desconto);
 }
 
 /// The note of release `numRes` sent from "Envio da NF-e à SEFAZ" as the clerk does it:
