@@ -271,6 +271,9 @@ void TestEstradasRelatorios::mundoDemo()
             return;
     }
     QCOMPARE(m_v.value(QStringLiteral("vfrete2003")), QString("15.00"));
+    // Cancelled by the demo's NF-e clerk.
+    ContextoAtual().codUsu = 11;
+    ContextoAtual().logUsu = QStringLiteral("NFE");
     cancelaPeloNavegador(m_v.value(QStringLiteral("nf2002")).toInt(), "FP", "pedido desfeito pelo cliente");
     if (QTest::currentTestFailed())
         return;
@@ -282,6 +285,8 @@ void TestEstradasRelatorios::mundoDemo()
     outraEnviada(QStringLiteral("OutraCancelada"));
     if (QTest::currentTestFailed())
         return;
+    ContextoAtual().codUsu = 11;
+    ContextoAtual().logUsu = QStringLiteral("NFE");
     cancelaPeloNavegador(m_v.value(QStringLiteral("nfOutraCancelada")).toInt(), "FG", "remessa desfeita");
     if (QTest::currentTestFailed())
         return;
@@ -291,8 +296,9 @@ void TestEstradasRelatorios::mundoDemo()
                Database::cleaned(Database::scalar(QStringLiteral("Select ApeCli From FinCli Where CodCli = 402"))).toString());
     m_v.insert(QStringLiteral("ape403"),
                Database::cleaned(Database::scalar(QStringLiteral("Select ApeCli From FinCli Where CodCli = 403"))).toString());
-    m_v.insert(QStringLiteral("login7"),
-               Database::cleaned(Database::scalar(QStringLiteral("Select LogUsu From GerUsu Where CodUsu = 7"))).toString());
+    m_v.insert(QStringLiteral("login11"),
+               Database::cleaned(Database::scalar(QStringLiteral("Select LogUsu From GerUsu Where CodUsu = 11"))).toString());
+    QCOMPARE(m_v.value(QStringLiteral("login11")), QString("NFE"));
     // The releases' released totals (the demo's release 2001 holds its paint at 139,10, the
     // note at 3 x 46,37).
     for (int r : {2001, 2002, 2003})
@@ -431,7 +437,7 @@ void TestEstradasRelatorios::reports_data()
     // The cancelled one: its totals, the day, the reason and the clerk who cancelled it.
     QTest::newRow("resumo de canceladas") << Mundo::Demo << "FAT02030102" << ftDemo << "NRONFS"
         << QStringList{"NRONFS=nf2002;APECLI=ape402;NUMRES=2002;TOTGER=vnf2002;TOTICM=vicms2002;TOTIPI=vipi2002;"
-                       "DTCFAT={dia};OBSCFT=PEDIDO DESFEITO PELO CLIENTE;LOGUSU=login7"}
+                       "DTCFAT={dia};OBSCFT=PEDIDO DESFEITO PELO CLIENTE;LOGUSU=login11"}
         << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
     // The items of the releases invoiced (the cancelled one no more), by client and item.
     QTest::newRow("itens faturados") << Mundo::Demo << "FAT02030103" << ftDemo << "CLIENTE|ITEM"
@@ -467,7 +473,7 @@ void TestEstradasRelatorios::reports_data()
     QTest::newRow("outras canceladas") << Mundo::Demo << "FAT02030202" << grDemo << "NRONFS"
         << QStringList{"NRONFS=nfOutraCancelada;APECLI=ape401;TOTGER=vnfOutraCancelada;"
                        "TOTICM=vicmsOutraCancelada;TOTIPI=vipiOutraCancelada;DTCGER={dia};OBCGER=REMESSA DESFEITA;"
-                       "LOGUSU=login7"}
+                       "LOGUSU=login11"}
         << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
 
     // The return of ten screws at 2,50 (ICMS 18%) on invoice 9001 of release 501, with its paper
