@@ -43,6 +43,10 @@ BEGIN
 END^
 SET TERM ; ^
 COMMIT;
+-- The rights of what the trigger above runs through a statement text.
+GRANT SELECT, UPDATE ON PedLib TO TRIGGER FATPED_TOTAL_LIBERACAO;
+GRANT SELECT ON FatPed TO TRIGGER FATPED_TOTAL_LIBERACAO;
+COMMIT;
 
 -- The releases billed already: the total of their last billed note.
 UPDATE PedLib l
