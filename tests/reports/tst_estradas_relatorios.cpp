@@ -445,6 +445,8 @@ void TestEstradasRelatorios::reports_data()
                        "CLIENTE=0000401-{ape401};ITEM=002.0001.00001-ESMALTE SINTETICO BRANCO 3,6L;ULTQTS=3",
                        "CLIENTE=0000403-{ape403};ITEM=002.0001.00001-ESMALTE SINTETICO BRANCO 3,6L;ULTQTS=20"}
         << QStringList{};
+    // "Total Faturado" of a billed release: its note's total as authorised, with the IPI the
+    // note charged and the freight typed in the NF-e data editor after the issue.
     QTest::newRow("pedidos faturados") << Mundo::Demo << "FAT020307" << ftDemo << "NUMRES"
         << QStringList{"NUMRES=2001;NRONFS=nf2001;TOTGER=vnf2001;NOMCLI=00401-{ape401}",
                        "NUMRES=2003;NRONFS=nf2003;TOTGER=vnf2003;NOMCLI=00403-{ape403}"}
@@ -496,7 +498,8 @@ void TestEstradasRelatorios::reports_data()
         << QStringList{"TOTFAT", "TOTICM", "TOTDEV", "TOTDIC"};
 
     // The packing list of two of items 00001 (12,50) and 00003 (3,00) sent to supplier 1: both
-    // still to come back; the RMA stock what the issue left of it (00003: 4 less 2).
+    // still to come back, nothing received yet; the RMA stock what the issue left of it (00003:
+    // 4 less 2; 00001 had 1, all of it sent).
     QTest::newRow("romaneios pendentes") << Mundo::Romaneio << "FAT02050503"
         << periodo("EdPsqCodEmp", "EdPsqDtePed1", "EdPsqDtePed2", "2") << "CODITE"
         << QStringList{"CODITE=7-010.0001.00001;NUMPED=1;NRONFS=1;QTPPE2=2;QTRPE2=0;SLDPE2=2;TOTNAT=25.00",
