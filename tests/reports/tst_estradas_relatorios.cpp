@@ -434,6 +434,12 @@ void TestEstradasRelatorios::reports_data()
                        "NRONFS=nf2003;APECLI=ape403;TOTFAT=vprod2003;TOTGER=vnf2003;TOTICM=vicms2003;TOTIPI=vipi2003;"
                        "TOTPIS=vpis2003;TOTCOF=vcof2003;TOTFRT=vfrete2003;SITFAT=Faturado"}
         << QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI"};
+    // Found by the state and the client the notes were issued to.
+    QTest::newRow("resumo de saidas, RJ") << Mundo::Demo << "FAT02030101" << (ftDemo + QStringList{"list:EdPsqUfeRes=RJ"})
+        << "NRONFS" << QStringList{"NRONFS=nf2003;APECLI=ape403;TOTGER=vnf2003"} << QStringList{"TOTGER"};
+    QTest::newRow("resumo de saidas, cliente 401") << Mundo::Demo << "FAT02030101"
+        << (ftDemo + QStringList{"EdPsqCodCli=401"}) << "NRONFS"
+        << QStringList{"NRONFS=nf2001;APECLI=ape401;TOTGER=vnf2001"} << QStringList{"TOTGER"};
     // The cancelled one: its totals, the day, the reason and the clerk who cancelled it.
     QTest::newRow("resumo de canceladas") << Mundo::Demo << "FAT02030102" << ftDemo << "NRONFS"
         << QStringList{"NRONFS=nf2002;APECLI=ape402;NUMRES=2002;TOTGER=vnf2002;TOTICM=vicms2002;TOTIPI=vipi2002;"
