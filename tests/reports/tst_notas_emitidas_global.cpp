@@ -287,19 +287,9 @@ void TestNotasEmitidasGlobal::cleanup()
 {
     delete m_fm.data();
     // What a road that failed left open.
-    if (m_outras) {
-        if (TfmManNge *e = m_outras->entradaAberta()) {
-            e->NotaEmitida = QStringLiteral("S");
-            e->close();
-        }
-        delete m_outras.data();
-    }
+    estradaOutras::fechaAberta(m_outras);
     estradaDevolucao::fechaAbertas();
-    while (QWidget *ed = TfmManRom::editorAberto()) {
-        if (auto *r = qobject_cast<TfmManRo1 *>(ed))
-            r->EmissaoEncerrada = QStringLiteral("S");
-        delete ed;
-    }
+    rmaEnvio::fechaEditores();
     QApplication::processEvents();
     outras::emissao::restauraImpressaoPapel();
     const int pendentes = ModalRunner::pending();

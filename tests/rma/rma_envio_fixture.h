@@ -546,4 +546,14 @@ inline void emiteNotaPapelDoisItens(int &numero)
     QCOMPARE(nota(numero, "FLGIMP").toString(), QString("Sim"));
 }
 
+/// The packing-list editors a road that failed left open, closed without asking.
+inline void fechaEditores()
+{
+    while (QWidget *ed = TfmManRom::editorAberto()) {
+        if (auto *r = qobject_cast<TfmManRo1 *>(ed))
+            r->EmissaoEncerrada = QStringLiteral("S");
+        delete ed;
+    }
+}
+
 } // namespace rmaEnvio

@@ -151,11 +151,7 @@ private slots:
     {
         m_lista.reset();
         // What a failed road left open: the packing-list editor and its list.
-        while (QWidget *ed = TfmManRom::editorAberto()) {
-            if (auto *r = qobject_cast<TfmManRo1 *>(ed))
-                r->EmissaoEncerrada = QStringLiteral("S");
-            delete ed;
-        }
+        rmaEnvio::fechaEditores();
         for (const QPointer<QWidget> &w : [] {
                  QList<QPointer<QWidget>> l;
                  for (QWidget *t : QApplication::topLevelWidgets())

@@ -107,11 +107,7 @@ private slots:
     void cleanup()
     {
         // What a failed road left open: the packing-list editor and its list.
-        while (QWidget *ed = TfmManRom::editorAberto()) {
-            if (auto *r = qobject_cast<TfmManRo1 *>(ed))
-                r->EmissaoEncerrada = QStringLiteral("S");
-            delete ed;
-        }
+        rmaEnvio::fechaEditores();
         QList<QPointer<QWidget>> listas;
         for (QWidget *t : QApplication::topLevelWidgets())
             if (t->inherits("TfmManRom"))

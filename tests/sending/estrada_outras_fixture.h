@@ -444,4 +444,17 @@ inline qint64 somaDasPartes(const QString &xml)
     return t("vProd") + t("vIPI") + t("vII") + t("vST") + t("vFrete") + t("vSeg") + t("vOutro") - t("vDesc");
 }
 
+/// The other-type notes' list `lista` a road that failed left open, with the note being entered
+/// in it, closed without asking.
+inline void fechaAberta(QPointer<TfmManGer> &lista)
+{
+    if (!lista)
+        return;
+    if (TfmManNge *e = lista->entradaAberta()) {
+        e->NotaEmitida = QStringLiteral("S");
+        e->close();
+    }
+    delete lista.data();
+}
+
 } // namespace estradaOutras
