@@ -225,14 +225,7 @@ void TestRoadsBoletos::init()
     qunsetenv(nfe::kVariavelResultado);
     m_db = std::make_unique<TestDatabase>(true);
     m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
-    ContextoLogin c = ContextoAtual();
-    c.codEmp = 40;
-    c.codUsu = 7;
-    c.ufEmp = QStringLiteral("SP");
-    c.flgDel = QStringLiteral("Nao");
-    c.seqImp = 40;
-    ContextoAtual() = c;
-    gDireitos = QStringLiteral("SSSSS");
+    nfeComercial::sessaoDoFaturista();
     Respostas::limpa();
     // The client's collection address, which the slip prints for its payer (the register, not
     // the notes), and a shipment pattern that posts a receivable.

@@ -47,10 +47,26 @@
 #include "platform/files/Paths.h"
 #include "platform/widgets/MemoEdit.h"
 #include "platform/widgets/ModalRunner.h"
+#include "services/ContextoLogin.h"
+#include "services/Globais.h"
 #include "sending/TfmManCn1_NFE.h"
 #include "sending/TfmManLn7_NFE.h"
 
 namespace nfeComercial {
+
+/// The demo NF-e company's clerk (company 40 in SP, user 7) in the full mode, with every right:
+/// the note's discount is hers to type.
+inline void sessaoDoFaturista()
+{
+    ContextoLogin c = ContextoAtual();
+    c.codEmp = 40;
+    c.codUsu = 7;
+    c.ufEmp = QStringLiteral("SP");
+    c.flgDel = QStringLiteral("Nao");
+    c.seqImp = 40;
+    ContextoAtual() = c;
+    gDireitos = QStringLiteral("SSSSS");
+}
 
 /// What the steps showed on the way.
 struct Vista

@@ -151,15 +151,7 @@ void TestRoadsComercial::init()
     qunsetenv(nfe::kVariavelResultado);
     m_db = std::make_unique<TestDatabase>(true);
     m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
-    ContextoLogin c = ContextoAtual();
-    c.codEmp = 40;
-    c.codUsu = 7;
-    c.ufEmp = QStringLiteral("SP");
-    // The company's clerk in the full mode: the note's discount is hers to type.
-    c.flgDel = QStringLiteral("Nao");
-    c.seqImp = 40;
-    ContextoAtual() = c;
-    gDireitos = QStringLiteral("SSSSS");
+    nfeComercial::sessaoDoFaturista();
     Respostas::limpa();
 }
 
