@@ -236,7 +236,9 @@ const Familia kFamilias[] = {
      "i.TOTITE", "i.BASSUB", "Generica", "h.TIPPFA", "h.CODCLI"},
     // The supplier's CNPJ and registration as typed in the note's delivery place, else the
     // supplier's own (FinFor joined as c). The quantity is the one sent (QTPNF2); QTDNF2 is what
-    // the supplier received back later.
+    // the supplier received back later. The note's freight, insurance and other expenses are
+    // the header's alone (its items hold no share): they go with its first item, so that the
+    // note's lines add up to its total.
     {"CP",
      "CmpNfs h JOIN CmpNf2 i ON i.CODEMP = h.CODEMP AND i.DTENFS = h.DTENFS AND i.SEQNFS = h.SEQNFS"
      " LEFT JOIN FinFor c ON c.CODFOR = h.CODFOR",
@@ -244,7 +246,10 @@ const Familia kFamilias[] = {
      " AND ((h.FLGNFE = 'Sim' AND h.ENVNFE = 'Sim') OR (COALESCE(h.FLGNFE, 'Nao') <> 'Sim' AND h.FLGIMP = 'Sim'))",
      "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", QV_DO_CLIENTE("h", "CGCFOR"),
      QV_DO_CLIENTE("h", "INSFOR"), "h.UFENFS", "'P'",
-     "i.CODCFO", "i.ICMNF2", "i.TOTITE + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITNFS = 'Cancelado'", "i.SEQNF2",
+     "i.CODCFO", "i.ICMNF2",
+     "i.TOTITE + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)"
+     " + IIF(i.SEQNF2 = (SELECT MIN(x.SEQNF2) FROM CmpNf2 x WHERE x.CODEMP = h.CODEMP AND x.DTENFS = h.DTENFS"
+     " AND x.SEQNFS = h.SEQNFS), COALESCE(h.TOTFRT, 0) + COALESCE(h.TOTSEG, 0) + COALESCE(h.TOTDES, 0), 0)", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITNFS = 'Cancelado'", "i.SEQNF2",
      "i.QTPNF2", "i.TOTITE", "i.BASSUB", "RMA", "h.TIPPFA", "h.CODFOR"},
     // Notes the customer issued: a third party's note, with its own series.
     {"FC",

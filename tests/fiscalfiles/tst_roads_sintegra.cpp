@@ -1,10 +1,10 @@
 // The Sintegra file of notes the families' own forms made, by keys, each in its world: the
 // commercial NF-e issued from its list (a discount typed) and sent with freight typed in the NF-e
 // data editor; the other-type note on paper and as NF-e (freight typed in the send); a return's
-// paper entry note; the RMA note on paper and as NF-e; the paper other-type note cancelled through
-// "Cancelamento". Then "Sintegra" for the company and the note's day, by keys, and the note's
-// records (50, 51, 53, 54, 90) read against the note as its forms saved it, and against the
-// authorised XML where there is one.
+// paper entry note; the RMA note on paper and as NF-e (freight typed in its wizard); the paper
+// other-type note cancelled through "Cancelamento". Then "Sintegra" for the company and the
+// note's day, by keys, and the note's records (50, 51, 53, 54, 90) read against the note as its
+// forms saved it, and against the authorised XML where there is one.
 
 #include <memory>
 
@@ -61,7 +61,7 @@ enum class Familia {
     OutraPapel,         ///< an other-type paper note of the demo's company 1, printed
     OutraPapelCancelada,///< the same, then cancelled through "Cancelamento"
     DevolucaoPapel,     ///< a return of invoice 9001 with the company's own paper entry note
-    RmaNFe,             ///< an RMA note of company 2, sent
+    RmaNFe,             ///< an RMA note of company 2, freight typed in its wizard, sent
     RmaPapel            ///< an RMA paper note of company 2, printed
 };
 
@@ -329,7 +329,7 @@ void TestRoadsSintegra::fazNota(Familia familia, Nota &nota, QByteArray &xml)
     case Familia::RmaNFe: {
         ContextoAtual().codEmp = 2;
         ContextoAtual().logUsu = QStringLiteral("ROMANA");
-        rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
+        rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"), QStringLiteral("6,00"));
         if (QTest::currentTestFailed())
             return;
         rmaEnvio::enviaPelaLista(1, QStringLiteral("DEVOLUCAO AO FORNECEDOR"));
@@ -529,8 +529,7 @@ void TestRoadsSintegra::notesMadeByTheirForms()
         nota.cnpj = autorizada.cnpj;
         nota.inscricao = autorizada.inscricao;
         nota.itens = autorizada.itens;
-        QVERIFY2(autorizada.desconto > 0 || autorizada.frete > 0 || familia == Familia::RmaNFe,
-                 "the road typed a discount or freight");
+        QVERIFY2(autorizada.desconto > 0 || autorizada.frete > 0, "the road typed a discount or freight");
     }
 
     const QByteArray arquivo = pelaJanela(empresa, hoje);
