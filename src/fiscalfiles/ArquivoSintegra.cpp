@@ -262,7 +262,9 @@ const Familia kFamilias[] = {
     // Returns with their own paper entry note; an NF-e return's entry note is an other-type note
     // (NUMGER), written there. The client's identity is the invoice's. Its lines are the items
     // returned, at the quantity returned (ULTQTD): the invoice's other items stay on the return
-    // at 0, with the invoice's quantity, and are no lines of the entry note.
+    // at 0, with the invoice's quantity, and are no lines of the entry note. The charges typed
+    // on the entry note (freight, insurance, other expenses, less its discount) are the header's
+    // alone and go with its first line returned, so that its lines add up to its total.
     {"FD",
      "FatDev h JOIN FatDv2 i ON i.CODEMP = h.CODEMP AND i.DTERES = h.DTERES AND i.NUMRES = h.NUMRES"
      " AND i.SEQLIB = h.SEQLIB AND i.SEQFAT = h.SEQFAT AND i.SEQDEV = h.SEQDEV AND COALESCE(i.ULTQTD, 0) > 0"
@@ -271,7 +273,12 @@ const Familia kFamilias[] = {
      "h.SITDEV IN ('Devolvido', 'Cancelado') AND h.FLGIMP = 'Sim' AND COALESCE(h.NUMGER, 0) = 0", "h.DTEDEV",
      "h.NRONFS", "'1'", "'01'", QV_DO_CLIENTE("p", "CGCCLI"), QV_DO_CLIENTE("p", "INSCLI"), "h.UFEDEV", "'P'",
      "h.CODCF1", "i.ICMDV2",
-     "i.TOTDV2 + COALESCE(i.TOTIPI, 0)", "IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0)",
+     "i.TOTDV2 + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)"
+     " + IIF(i.SEQDV2 = (SELECT MIN(x.SEQDV2) FROM FatDv2 x WHERE x.CODEMP = h.CODEMP AND x.DTERES = h.DTERES"
+     " AND x.NUMRES = h.NUMRES AND x.SEQLIB = h.SEQLIB AND x.SEQFAT = h.SEQFAT AND x.SEQDEV = h.SEQDEV"
+     " AND COALESCE(x.ULTQTD, 0) > 0), COALESCE(h.TOTFRT, 0) + COALESCE(h.TOTSEG, 0) + COALESCE(h.TOTDES, 0)"
+     " + COALESCE(h.TOTOUTDESP, 0) - COALESCE(h.TOTDESCINC, 0), 0)",
+     "IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0)",
      "ROUND(IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0) * i.ICMDV2 / 100, 2)", "i.TOTDSR", "i.TOTIPI",
      "h.SITDEV = 'Cancelado'", "i.SEQDV2", "i.ULTQTD", "i.TOTDV2", "i.BASSUB", "Devolucoes", "'Entrada'", "h.CODCLI"},
     // Purchases: the supplier's note (a third party's), closed by the buying side, with the

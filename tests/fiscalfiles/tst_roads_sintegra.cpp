@@ -1,7 +1,7 @@
 // The Sintegra file of notes the families' own forms made, by keys, each in its world: the
 // commercial NF-e issued from its list (a discount typed) and sent with freight typed in the NF-e
 // data editor; the other-type note on paper and as NF-e (freight typed in the send); a return's
-// paper entry note; the RMA note on paper and as NF-e (freight typed in its wizard); the paper
+// paper entry note (freight typed); the RMA note on paper and as NF-e (freight typed in its wizard); the paper
 // other-type note cancelled through "Cancelamento". Then "Sintegra" for the company and the
 // note's day, by keys, and the note's records (50, 51, 53, 54, 90) read against the note as its
 // forms saved it, and against the authorised XML where there is one.
@@ -60,7 +60,7 @@ enum class Familia {
     OutraNFe,           ///< an other-type NF-e of the demo's NF-e company, freight typed on the send
     OutraPapel,         ///< an other-type paper note of the demo's company 1, printed
     OutraPapelCancelada,///< the same, then cancelled through "Cancelamento"
-    DevolucaoPapel,     ///< a return of invoice 9001 with the company's own paper entry note
+    DevolucaoPapel,     ///< a return of invoice 9001 with the company's own paper entry note, freight typed
     RmaNFe,             ///< an RMA note of company 2, freight typed in its wizard, sent
     RmaPapel            ///< an RMA paper note of company 2, printed
 };
@@ -322,7 +322,7 @@ void TestRoadsSintegra::fazNota(Familia familia, Nota &nota, QByteArray &xml)
     }
     case Familia::DevolucaoPapel: {
         estradaDevolucao::EntradaPapel feita;
-        estradaDevolucao::papelComNotaDeEntrada(QDate::currentDate(), feita);
+        estradaDevolucao::papelComNotaDeEntrada(QDate::currentDate(), feita, {{QStringLiteral("TOTFRT"), QStringLiteral("7,00")}});
         nota.numero = feita.numero;
         return;
     }
