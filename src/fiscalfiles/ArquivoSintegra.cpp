@@ -264,7 +264,9 @@ const Familia kFamilias[] = {
     // returned, at the quantity returned (ULTQTD): the invoice's other items stay on the return
     // at 0, with the invoice's quantity, and are no lines of the entry note. The charges typed
     // on the entry note (freight, insurance, other expenses, less its discount) are the header's
-    // alone and go with its first line returned, so that its lines add up to its total.
+    // alone and go with its first line returned, so that its lines add up to its total. Its
+    // ICMS base and value are the items' own, as the note sums and prints them (a sale's
+    // discount leaves the base the invoice charged below the goods' value).
     {"FD",
      "FatDev h JOIN FatDv2 i ON i.CODEMP = h.CODEMP AND i.DTERES = h.DTERES AND i.NUMRES = h.NUMRES"
      " AND i.SEQLIB = h.SEQLIB AND i.SEQFAT = h.SEQFAT AND i.SEQDEV = h.SEQDEV AND COALESCE(i.ULTQTD, 0) > 0"
@@ -278,8 +280,7 @@ const Familia kFamilias[] = {
      " AND x.NUMRES = h.NUMRES AND x.SEQLIB = h.SEQLIB AND x.SEQFAT = h.SEQFAT AND x.SEQDEV = h.SEQDEV"
      " AND COALESCE(x.ULTQTD, 0) > 0), COALESCE(h.TOTFRT, 0) + COALESCE(h.TOTSEG, 0) + COALESCE(h.TOTDES, 0)"
      " + COALESCE(h.TOTOUTDESP, 0) - COALESCE(h.TOTDESCINC, 0), 0)",
-     "IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0)",
-     "ROUND(IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0) * i.ICMDV2 / 100, 2)", "i.TOTDSR", "i.TOTIPI",
+     "i.BASICM", "i.TOTICM", "i.TOTDSR", "i.TOTIPI",
      "h.SITDEV = 'Cancelado'", "i.SEQDV2", "i.ULTQTD", "i.TOTDV2", "i.BASSUB", "Devolucoes", "'Entrada'", "h.CODCLI"},
     // Purchases: the supplier's note (a third party's), closed by the buying side, with the
     // supplier's identity; its own series and model. An item without a CFOP takes the entry's.

@@ -60,7 +60,7 @@ enum class Familia {
     OutraNFe,           ///< an other-type NF-e of the demo's NF-e company, freight typed on the send
     OutraPapel,         ///< an other-type paper note of the demo's company 1, printed
     OutraPapelCancelada,///< the same, then cancelled through "Cancelamento"
-    DevolucaoPapel,     ///< a return of invoice 9001 with the company's own paper entry note, freight typed
+    DevolucaoPapel,     ///< a return of a discounted sale with the company's own paper entry note, freight typed
     RmaNFe,             ///< an RMA note of company 2, freight typed in its wizard, sent
     RmaPapel            ///< an RMA paper note of company 2, printed
 };
@@ -478,6 +478,12 @@ void TestRoadsSintegra::notesMadeByTheirForms()
         break;
     case Familia::DevolucaoPapel:
         m_janela.db = std::make_unique<TestDatabase>(false, EntradaFixture::sql());
+        // The sold screws carried a discount of 2,50: the invoice charged ICMS on 22,50.
+        TestDatabase::run(QStringLiteral(
+            "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE x INTEGER; BEGIN"
+            " x = RDB$SET_CONTEXT('USER_TRANSACTION', 'FAT_CALC', '1');"
+            " UPDATE FatPe2 SET DSRPE2 = 10, VDRPE2 = 2.5, TOTDSR = 2.5, LIQPE2 = 22.5, BASICM = 22.5, TOTICM = 4.05"
+            " WHERE CODEMP = 1 AND NUMRES = 501 AND SEQPE2 = 1; END^\nSET TERM ; ^\n"));
         break;
     case Familia::RmaNFe:
     case Familia::RmaPapel:
