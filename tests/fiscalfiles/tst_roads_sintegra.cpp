@@ -56,13 +56,13 @@
 namespace {
 
 enum class Familia {
-    ComercialNFe,       ///< release 2001 of the demo's NF-e company, 10% discount, freight typed on the send
-    OutraNFe,           ///< an other-type NF-e of the demo's NF-e company, freight typed on the send
-    OutraPapel,         ///< an other-type paper note of the demo's company 1, printed
-    OutraPapelCancelada,///< the same, then cancelled through "Cancelamento"
-    DevolucaoPapel,     ///< a return of a discounted sale with the company's own paper entry note, freight typed
-    RmaNFe,             ///< an RMA note of company 2, freight typed in its wizard, sent
-    RmaPapel            ///< an RMA paper note of company 2, printed
+    ComercialNFe,        ///< release 2001 of the NF-e company, 10% discount, freight typed on the send
+    OutraNFe,            ///< an other-type NF-e of the NF-e company, freight typed on the send
+    OutraPapel,          ///< an other-type paper note of company 1, printed
+    OutraPapelCancelada, ///< the same, then cancelled through "Cancelamento"
+    DevolucaoPapel,      ///< a return of a discounted sale, its own paper entry note, freight typed
+    RmaNFe,              ///< an RMA note of company 2, freight typed in its wizard, sent
+    RmaPapel             ///< an RMA paper note of company 2, printed
 };
 
 /// A note's values as its forms saved them (or as it was authorised): cents, thousandths of the
@@ -454,15 +454,16 @@ void TestRoadsSintegra::notesMadeByTheirForms_data()
     QTest::newRow("outra nota nf-e com frete") << Familia::OutraNFe << 40 << "55" << false;
     QTest::newRow("outra nota em papel") << Familia::OutraPapel << 1 << "01" << false;
     QTest::newRow("outra nota em papel cancelada") << Familia::OutraPapelCancelada << 1 << "01" << true;
-    QTest::newRow("nota de entrada da devolucao em papel") << Familia::DevolucaoPapel << 1 << "01" << false;
-    QTest::newRow("nota de romaneio nf-e") << Familia::RmaNFe << 2 << "55" << false;
+    QTest::newRow("nota de entrada em papel da devolucao com frete")
+        << Familia::DevolucaoPapel << 1 << "01" << false;
+    QTest::newRow("nota de romaneio nf-e com frete") << Familia::RmaNFe << 2 << "55" << false;
     QTest::newRow("nota de romaneio em papel") << Familia::RmaPapel << 2 << "01" << false;
 }
 
 // A note of each family made by its forms is declared by the Sintegra file as it was saved (and
 // authorised): records 50 per CFOP and rate summing to the note's total, ICMS base and value;
-// records 51 its IPI; records 53 its substitution tax; one record 54 per item line with its quantity, value, base, IPI and rate;
-// the totals of records 90 counting the file's lines.
+// records 51 its IPI; records 53 its substitution tax; one record 54 per item line with its
+// quantity, value, base, IPI and rate; the totals of records 90 counting the file's lines.
 void TestRoadsSintegra::notesMadeByTheirForms()
 {
     QFETCH(Familia, familia);
@@ -498,7 +499,7 @@ void TestRoadsSintegra::notesMadeByTheirForms()
     m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
     const QDate hoje = QDate::currentDate();
 
-    // The file of the day before the note: what the world held already.
+    // The day's file before the note is made: what the world held already.
     Sintegra::Pedido pedido;
     pedido.codEmp = empresa;
     pedido.inicio = hoje;
