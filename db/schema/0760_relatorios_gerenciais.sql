@@ -60,20 +60,45 @@ END^
 SET TERM ; ^
 COMMIT;
 
--- The release takes its invoice's data as it becomes "Faturado".
+-- The release takes its invoice's data as it becomes "Faturado", its total (TOTGER) the note's
+-- as billed (with its IPI, freight and charges), and keeps that total while the note's changes
+-- afterwards (the NF-e data editor's freight or discount): the reports read it as "Total
+-- Faturado". A release that is not billed keeps its released total.
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER PEDLIB_DADOS_FATURA FOR PedLib ACTIVE BEFORE UPDATE POSITION 20 AS
 BEGIN
   IF (NEW.SITLIB IS NOT DISTINCT FROM OLD.SITLIB OR TRIM(NEW.SITLIB) <> 'Faturado') THEN
     EXIT;
-  SELECT FIRST 1 p.DTEFAT, p.NRONFS, p.CODVEN, p.CODPFA, p.MODPFA, p.UFEFAT, p.INTFIN, p.ATUEST
+  SELECT FIRST 1 p.DTEFAT, p.NRONFS, p.CODVEN, p.CODPFA, p.MODPFA, p.UFEFAT, p.INTFIN, p.ATUEST,
+                 COALESCE(p.TOTGER, NEW.TOTGER)
     FROM FatPed p
    WHERE p.CODEMP = NEW.CODEMP AND p.DTERES = NEW.DTERES AND p.NUMRES = NEW.NUMRES
      AND p.SEQLIB = NEW.SEQLIB AND TRIM(p.SITFAT) = 'Faturado'
    ORDER BY p.SEQFAT DESC
-    INTO NEW.DTEFAT, NEW.NRONFS, NEW.CODVEN, NEW.CODPFA, NEW.MODPFA, NEW.UFELIB, NEW.INTFIN, NEW.ATUEST;
+    INTO NEW.DTEFAT, NEW.NRONFS, NEW.CODVEN, NEW.CODPFA, NEW.MODPFA, NEW.UFELIB, NEW.INTFIN, NEW.ATUEST,
+         NEW.TOTGER;
+END^
+
+CREATE OR ALTER TRIGGER FATPED_TOTAL_LIBERACAO FOR FatPed ACTIVE AFTER UPDATE POSITION 30 AS
+BEGIN
+  IF (NEW.TOTGER IS NOT DISTINCT FROM OLD.TOTGER OR TRIM(NEW.SITFAT) <> 'Faturado') THEN
+    EXIT;
+  -- A statement of its own, prepared only when a billed note's total changes: written inline,
+  -- every statement that updates a note would compile the releases' triggers with it.
+  EXECUTE STATEMENT ('UPDATE PedLib l SET l.TOTGER = :T'
+                     || ' WHERE l.CODEMP = :E AND l.DTERES = :D AND l.NUMRES = :N AND l.SEQLIB = :L'
+                     || ' AND TRIM(l.SITLIB) = ''Faturado'' AND l.TOTGER IS DISTINCT FROM :T'
+                     || ' AND NOT EXISTS (SELECT 1 FROM FatPed p WHERE p.CODEMP = l.CODEMP AND p.DTERES = l.DTERES'
+                     || ' AND p.NUMRES = l.NUMRES AND p.SEQLIB = l.SEQLIB AND p.SEQFAT > :F'
+                     || ' AND TRIM(p.SITFAT) = ''Faturado'')')
+    (T := NEW.TOTGER, E := NEW.CODEMP, D := NEW.DTERES, N := NEW.NUMRES, L := NEW.SEQLIB, F := NEW.SEQFAT)
+    WITH CALLER PRIVILEGES;
 END^
 SET TERM ; ^
+COMMIT;
+-- The rights of what the trigger above runs through a statement text.
+GRANT SELECT, UPDATE ON PedLib TO TRIGGER FATPED_TOTAL_LIBERACAO;
+GRANT SELECT ON FatPed TO TRIGGER FATPED_TOTAL_LIBERACAO;
 COMMIT;
 
 CREATE INDEX IX_FATPED_DTEFAT ON FatPed (DTEFAT);

@@ -36,3 +36,23 @@ BEGIN
 END^
 SET TERM ; ^
 COMMIT;
+
+-- A romaneio item's balance still to come back (SLDNF2): what was sent less what was received and
+-- what was closed as not met, never below 0. A new item takes it unless one is written with it;
+-- a change of those quantities that writes no balance of its own takes it again.
+SET TERM ^ ;
+CREATE OR ALTER TRIGGER CMPNF2_SALDO FOR CmpNf2 ACTIVE BEFORE INSERT OR UPDATE POSITION 25 AS
+BEGIN
+  IF (INSERTING) THEN
+  BEGIN
+    IF (COALESCE(NEW.SLDNF2, 0) <> 0) THEN
+      EXIT;
+  END
+  ELSE IF (NEW.SLDNF2 IS DISTINCT FROM OLD.SLDNF2
+           OR (NEW.QTPNF2 IS NOT DISTINCT FROM OLD.QTPNF2 AND NEW.QTDNF2 IS NOT DISTINCT FROM OLD.QTDNF2
+               AND NEW.QTNNF2 IS NOT DISTINCT FROM OLD.QTNNF2)) THEN
+    EXIT;
+  NEW.SLDNF2 = MAXVALUE(COALESCE(NEW.QTPNF2, 0) - COALESCE(NEW.QTDNF2, 0) - COALESCE(NEW.QTNNF2, 0), 0);
+END^
+SET TERM ; ^
+COMMIT;

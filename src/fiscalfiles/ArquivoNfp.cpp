@@ -41,11 +41,18 @@ const Origem kOrigens[] = {
      " i.CLSIPI, i.CODUND, i.QTPPE2, i.VLUPE2, i.TOTPE2, i.CODST1, i.CODST2, i.ICMPE2, i.IPIPE2, i.TOTIPI"
      " FROM LojFat p JOIN LojFa2 i ON i.ID_LOJFAT = p.ID_LOJFAT",
      " ORDER BY p.DTEFAT, p.NRONFS, p.ID_LOJFAT"},
+    // A sales invoice keeps the client's billing address only where the NF-e took it; a printed
+    // note printed the client's own (FinCli): the note's address when it holds a street or its
+    // type, else the client's, as a whole.
     {"FatPed p",
      " WHERE p.CODEMP = :EMP AND p.DTEFAT >= :INI AND p.DTEFAT <= :FIM AND p.FLGIMP = 'Sim'"
      " AND p.SITFAT = 'Faturado' AND p.MODPFA = 'Vendas' AND p.INTFIN = 'Sim'",
      "SELECT p.CODEMP, p.DTERES, p.NUMRES, p.SEQLIB, p.SEQFAT, p.NRONFS, p.DTEFAT, p.HREFAT, p.CODCF1,"
-     " p.CGCCLI, c.NOMCLI, p.TEFCLI, p.ENFCLI, p.NRFCLI, p.RFFCLI, p.BAFCLI, p.CIFCLI, p.UFFCLI,"
+     " p.CGCCLI, c.NOMCLI,"
+     " IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.TEFCLI, p.TEFCLI), IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.ENFCLI, p.ENFCLI),"
+     " IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.NRFCLI, p.NRFCLI), IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.RFFCLI, p.RFFCLI),"
+     " IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.BAFCLI, p.BAFCLI), IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.CIFCLI, p.CIFCLI),"
+     " IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.UFFCLI, p.UFFCLI),"
      " p.BASICM, p.TOTICM, p.BASSUB, p.TOTSUB, p.TOTFAT, p.TOTFRT, p.TOTSEG, p.TOTDSR, p.TOTIPI,"
      " p.TOTDES, p.TOTGER, p.TOTSER, p.TOTISS, p.TIPFRT, p.CGCTRA, p.NOMTRA, p.INSTRA, p.TENTRA,"
      " p.ENDTRA, p.NUMTRA, p.CIDTRA, p.UFETRA, p.PLCTRA, p.UFEPLC, p.ALTVOL, p.ESPFAT, p.MARFAT,"

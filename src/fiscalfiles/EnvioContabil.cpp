@@ -170,7 +170,9 @@ QString doCliente(const QString &nota)
         .arg(nota);
 }
 
-const QString kSituacoesRma = QStringLiteral("('Concluido', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido')");
+// An RMA note sent as NF-e is "Faturado" once authorised; a paper one stays "Concluido".
+const QString kSituacoesRma =
+    QStringLiteral("('Concluido', 'Faturado', 'Recebido', 'Recebido Parcialmente', 'Saldo Nao Atendido')");
 
 QString selectGenerica(const QString &tipPfa)
 {
@@ -226,11 +228,16 @@ QString selectRma(const QString &tipPfa, const QString &modEnv, bool saida)
                       + QStringLiteral("' AND n.NRONFS > 0 AND n.DTEFAT BETWEEN :INICIO AND :FIM %1"));
 }
 
+/// A return on the customer's document is written under the customer's note number; when none
+/// was typed, under the company's own entry note, if one was issued. A return with neither has no
+/// number to write and is not listed.
+const QString kNumeroDoCliente = QStringLiteral("COALESCE(NULLIF(d.NFSCLI, 0), NULLIF(d.NRONFS, 0))");
+
 QString selectDevolucao(bool notaDoCliente)
 {
     return insert(QStringLiteral("EMPRES, DTERES, NUMRES, LIBRES, FATRES, FATDEV"),
                   QStringLiteral("SELECT :SEQARQ, d.CODEMP, ")
-                      + (notaDoCliente ? QStringLiteral("d.NFSCLI") : QStringLiteral("d.NRONFS"))
+                      + (notaDoCliente ? kNumeroDoCliente : QStringLiteral("d.NRONFS"))
                       + QStringLiteral(", d.DTEDEV, d.HREDEV, d.UFEDEV, d.CODCF1, d.CODCLI, f.NOMCLI, ")
                       + doCliente(QStringLiteral("d"))
                       + QStringLiteral(", d.INTFIN, d.TOTDEV, d.TOTDSR, d.BASIPI, d.TOTIPI, d.BASICM, d.TOTICM, d.BASSUB, "
@@ -238,7 +245,7 @@ QString selectDevolucao(bool notaDoCliente)
                                        "d.SITDEV, 'Devolucoes 1' "
                                        "FROM FatDev d LEFT JOIN FinCli f ON f.CODCLI = d.CODCLI "
                                        "WHERE d.CODEMP = :CODEMP AND d.FLGSIN = 'Sim' AND d.SITDEV = 'Devolvido' AND ")
-                      + (notaDoCliente ? QStringLiteral("d.FLGFSC = 'Sim'")
+                      + (notaDoCliente ? QStringLiteral("d.FLGFSC = 'Sim' AND ") + kNumeroDoCliente + QStringLiteral(" > 0")
                                        : QStringLiteral("COALESCE(d.FLGFSC, 'Nao') = 'Nao' AND d.NRONFS > 0"))
                       + QStringLiteral(" AND d.DTEDEV BETWEEN :INICIO AND :FIM %1"));
 }

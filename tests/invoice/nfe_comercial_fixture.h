@@ -6,13 +6,16 @@
 // lines, one instalment of the whole total and the issue, by keys; then "Envio da NF-e à SEFAZ"
 // (its "Alterar nota fiscal" opens the NF-e data editor, where the clerk corrects the note's and
 // the first item's boxes) and the send up to the authorised XML. Shared by the NF-e steps' tests,
-// the send road's family table and the roads that start from a sale (the returns').
+// the send road's family table and the roads that start from a sale (the returns'). Beside it,
+// the paper company's (1) road of the same list, to the printed note.
 
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,7 @@
 
 #include "../sending/envio_fixture.h"
 #include "Respostas.h"
+#include "TestDatabase.h"
 #include "controls/ThGrid.h"
 #include "editor_fixture.h"
 #include "invoice/TFrmEditNfe.h"
@@ -35,9 +39,12 @@
 #include "invoice/TfmManNt2.h"
 #include "invoice/TfrmParEditNFe.h"
 #include "invoice/VencimentosComerciais.h"
+#include "notebase/print/ImpressaoNota.h"
 #include "nfe/ContratoNFe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/files/IniFile.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/MemoEdit.h"
 #include "platform/widgets/ModalRunner.h"
 #include "sending/TfmManCn1_NFE.h"
@@ -61,7 +68,8 @@ struct Pergunta
 /// What the clerk types on the way besides the road's own answers: the carrier's code in the
 /// header step (empty: the order's), the questions its F12 asks (by default the demo's release
 /// 2001's: the carrier's city, then the delivery city), the instalments' terms (the total shared
-/// out in cents over them, the rest on the last; none: one of the whole total at 30 days).
+/// out in cents over them, the rest on the last; none: one of the whole total at 30 days) and the
+/// bank each instalment is charged through.
 struct Digitado
 {
     QString transportadora;
@@ -71,6 +79,9 @@ struct Digitado
         {QStringLiteral("Código do municipio de entrega não informado."), QStringLiteral("EdId_FinCie"),
          QStringLiteral("1"), QStringLiteral("SAO PAULO IBGE: 3550308")}};
     QStringList prazos;
+    QString banco = QStringLiteral("237");
+    /// What else is typed in the header step (the volumes, the weights): each box by its name.
+    QList<std::pair<QString, QString>> noPasso;
 };
 
 /// Ctrl+V on the editor's items: the note's discount typed in its box, Enter back to the grid
@@ -239,6 +250,12 @@ inline void emite(TfmManNot *ed, Vista &v, const Digitado &dig = {})
                 QCOMPARE(municipio->text(), p.municipio);
         }
         pnDigita(nt1.EdEspFat, "caixa");
+        for (const auto &[nome, texto] : dig.noPasso) {
+            auto *caixa = nt1.findChild<QLineEdit *>(nome);
+            QVERIFY2(caixa, qPrintable(nome));
+            QApplication::setActiveWindow(&nt1);
+            pnDigita(caixa, texto);
+        }
         pnFoto("2_cabecalho_preenchido");
         ModalRunner::enqueue([&](QDialog *d2) {
             auto &nt2 = *static_cast<TfmManNt2 *>(d2);
@@ -252,14 +269,14 @@ inline void emite(TfmManNot *ed, Vista &v, const Digitado &dig = {})
                 painelObs = nt3.pnObsCli->isVisible() ? nt3.pnObsCli->text() : QString();
                 const QString total = nt3.lbTotal->text();
                 if (dig.prazos.isEmpty()) {
-                    pnLinha(nt3, "30", total, "237");
+                    pnLinha(nt3, "30", total, dig.banco);
                 } else {
                     // The total shared out in cents, the rest on the last.
                     const qint64 inteiro = centavos(total);
                     const qsizetype n = dig.prazos.size();
                     const qint64 parte = inteiro / n;
                     for (qsizetype i = 0; i < n; ++i)
-                        pnLinha(nt3, dig.prazos.at(i), emReais(i + 1 < n ? parte : inteiro - parte * (n - 1)), "237");
+                        pnLinha(nt3, dig.prazos.at(i), emReais(i + 1 < n ? parte : inteiro - parte * (n - 1)), dig.banco);
                 }
                 QTest::keyClick(&nt3, Qt::Key_Escape); // leaves the next, empty line
                 pnFoto("4_vencimentos");
@@ -322,9 +339,9 @@ inline QVariant daFatura(int numRes, const char *coluna)
 }
 
 /// The demo's release `numRes` of company 40 issued from the NF-e list by keys (2002 with the
-/// final consumer's indicator), as `digitadoDaLiberacao` answers its header step; `desconto`, the
-/// note's discount typed by Ctrl+V in the editor first (percent; empty: none).
-inline bool emiteDaLista(int numRes, const QString &desconto = {})
+/// final consumer's indicator), its header step and instalments answered as `dig` says;
+/// `desconto`, the note's discount typed by Ctrl+V in the editor first (percent; empty: none).
+inline bool emiteDaLista(int numRes, const Digitado &dig, const QString &desconto = {})
 {
     std::unique_ptr<TfmManLno> lista;
     TfmManNot *ed = abreEditor(lista, numRes, numRes == 2002 ? 1 : 0);
@@ -336,10 +353,16 @@ inline bool emiteDaLista(int numRes, const QString &desconto = {})
             return false;
     }
     Vista v;
-    emite(ed, v, digitadoDaLiberacao(numRes));
+    emite(ed, v, dig);
     for (int i = 0; i < 100 && EditorAberto(); ++i)
         QTest::qWait(50);
     return !EditorAberto();
+}
+
+/// The same, its header step answered as `digitadoDaLiberacao` says.
+inline bool emiteDaLista(int numRes, const QString &desconto = {})
+{
+    return emiteDaLista(numRes, digitadoDaLiberacao(numRes), desconto);
 }
 
 /// The note of release `numRes` sent from "Envio da NF-e à SEFAZ" as the clerk does it:
@@ -421,6 +444,80 @@ inline QByteArray enviaDaLista(int numRes, const QString &retorno, const QString
     if (daFatura(numRes, "ARQNFE").toByteArray() != xml)
         return {};
     return xml;
+}
+
+/// The paper road of the demo's release `numRes` of company 1, as the clerk issues it from
+/// "Emissão da Nota Fiscal" by keys: F4, Enter through the date and the freight, the operation
+/// indicators, the species typed in the first step, the observation lines as offered, one
+/// instalment and one bank slip of the whole total at 30 days on bank 237, "Imprime Documento
+/// Fiscal ?" Ok, the number proposed, the postings, the print (through the demo LINCOL.TXT to a
+/// file) confirmed. The number the issue step showed; 0 when any of it failed.
+inline int emitePapelDaLista(int numRes)
+{
+    QDir().mkpath(Paths::dataDir());
+    QDir().mkpath(Paths::settingsDir());
+    const QString layout = QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"));
+    QFile::remove(layout);
+    if (!QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")), layout))
+        return 0;
+    IniFile ini(Paths::settingsFile(QStringLiteral("Config.ini")));
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Destino"), QStringLiteral("Arquivo"));
+    ini.writeString(ConfiguracaoImpressaoNota::secao(), QStringLiteral("Arquivo"),
+                    QDir(Paths::settingsDir()).filePath(QStringLiteral("nota.prn")));
+
+    auto lista = std::make_unique<TfmManLno>(nullptr, VarianteNota::Papel);
+    lista->show();
+    if (!lista->PedLib->locate("NUMRES", numRes))
+        return 0;
+    lista->grLib->setFocus();
+    QTest::keyClick(lista->grLib, Qt::Key_F4);
+    TfmManNot *ed = EditorAberto();
+    if (!ed)
+        return 0;
+    ed->activateWindow();
+    if (!QTest::qWaitForWindowActive(ed))
+        QApplication::setActiveWindow(ed);
+    QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
+    QTest::keyClick(ed->EdFrtFat, Qt::Key_Return);
+    if (QApplication::focusWidget() != ed->grPe2)
+        return 0;
+    RespondeIndicadores(0);
+    QString numero;
+    ModalRunner::enqueue([&](QDialog *d1) {
+        auto &nt1 = *static_cast<TfmManNt1 *>(d1);
+        QApplication::setActiveWindow(&nt1);
+        pnDigita(nt1.EdEspFat, QStringLiteral("caixa"));
+        ModalRunner::enqueue([&](QDialog *nt2) {
+            ModalRunner::enqueue([&](QDialog *d3) {
+                auto &nt3 = *static_cast<TfmManNt3 *>(d3);
+                pnLinha(nt3, QStringLiteral("30"), nt3.lbTotal->text(), QStringLiteral("237"));
+                QTest::keyClick(&nt3, Qt::Key_Escape); // leaves the next, empty line
+                ModalRunner::enqueue([&](QDialog *d4) {
+                    auto &nt4 = *static_cast<TfmManNt4 *>(d4);
+                    pnLinha(nt4, QStringLiteral("30"), nt4.lbTotal->text(), QStringLiteral("237"));
+                    QTest::keyClick(&nt4, Qt::Key_Escape);
+                    Respostas::ok(); // "Imprime Documento Fiscal ?"
+                    ModalRunner::enqueue([&](QDialog *di) {
+                        auto &imp = *static_cast<TfmManImp *>(di);
+                        QApplication::setActiveWindow(&imp);
+                        numero = imp.EdNroNfs->text();
+                        Respostas::sim(); // the postings
+                        Respostas::ok();  // "Posicione Nota Fiscal e Pressione ENTER"
+                        Respostas::sim(); // "Nota Impressa Corretamente"
+                        QTest::keyClick(&imp, Qt::Key_F12);
+                    });
+                    QTest::keyClick(nt4.grade, Qt::Key_F12);
+                });
+                QTest::keyClick(nt3.grade, Qt::Key_F12);
+            });
+            QTest::keyClick(nt2, Qt::Key_F12);
+        });
+        QTest::keyClick(&nt1, Qt::Key_F12);
+    });
+    QTest::keyClick(ed->grPe2, Qt::Key_F12);
+    for (int i = 0; i < 100 && EditorAberto(); ++i)
+        QTest::qWait(50);
+    return EditorAberto() ? 0 : numero.toInt();
 }
 
 } // namespace nfeComercial

@@ -45,13 +45,12 @@ using relatorios::pedidosDemo;
 
 /// Issues the demo order as the issue step does: released for invoicing (the database makes
 /// its invoicing), then numbered and set "Faturado" (paper) or left for the send list (NF-e);
-/// the database posts its receivable. `proximoTitulo`, when above 0, is the number the
-/// receivable takes (the receivables' sequence set just before).
-void fdEmite(int empresa, int pedido, qint64 proximoTitulo = 0)
+/// the database posts its receivable. `numero`, when above 0, is the note's number, which its
+/// receivable takes as its own.
+void fdEmite(int empresa, int pedido, int numero = 0)
 {
-    if (proximoTitulo > 0)
-        Database::exec(QStringLiteral("Alter Sequence GEN_FINCRE Restart With %1").arg(proximoTitulo - 1));
-    relatorios::emiteDemo(empresa, pedido);
+    relatorios::emite(relatorios::libera(empresa, relatorios::dataDemo(empresa), pedido),
+                      empresa == 40 ? relatorios::Emissao::NFeParaEnvio : relatorios::Emissao::Papel, numero);
 }
 
 /// The receivable of an issued demo order.
@@ -391,18 +390,23 @@ void TestFaturamentoDiario::layouts()
 {
     QFETCH(bool, porVendedor);
     QFETCH(bool, restrito);
-    // Receivables numbered 99800 (998), 99900 (999) and 19980 (998 inside: the others).
+    // Notes numbered 99800 (998), 99900 (999) and 19980 (998 inside: the others), and their
+    // receivables with them.
     fdEmite(1, 1001, 99800);
     fdEmite(1, 1002, 99900);
     fdEmite(1, 1004, 19980);
-    QCOMPARE(fdTitulo(1, 1001), 99800);
-    QCOMPARE(fdTitulo(1, 1002), 99900);
-    QCOMPARE(fdTitulo(1, 1004), 19980);
-    const QString total = QStringLiteral("Select TotCre From FinCre Where ID_FinCre = :T");
+    const auto numero = [](int pedido) {
+        return Database::scalar(QStringLiteral("Select NumCre From FinCre Where ID_FinCre = :T"), {{"T", fdTitulo(1, pedido)}})
+            .toInt();
+    };
+    QCOMPARE(numero(1001), 99800);
+    QCOMPARE(numero(1002), 99900);
+    QCOMPARE(numero(1004), 19980);
+    const QString total = QStringLiteral("Select TotCre From FinCre Where CodEmp = 1 and NumCre = :T");
     const QString v998 = fdValor(total, {{"T", 99800}});
     const QString v999 = fdValor(total, {{"T", 99900}});
     const QString vNf = fdValor(total, {{"T", 19980}});
-    const QString vTodos = fdValor("Select Sum(TotCre) From FinCre Where ID_FinCre in (99800, 99900, 19980)");
+    const QString vTodos = fdValor("Select Sum(TotCre) From FinCre Where CodEmp = 1 and NumCre in (99800, 99900, 19980)");
     if (restrito)
         Database::exec("Update GerPar Set FlgDel = '*', SeqImp = 1");
     abre();
