@@ -1,10 +1,11 @@
 // The Sintegra file of notes the families' own forms made, by keys, each in its world: the
 // commercial NF-e issued from its list (a discount typed) and sent with freight typed in the NF-e
-// data editor; the other-type note on paper and as NF-e (freight typed in the send); a return's
-// paper entry note (freight typed); the RMA note on paper and as NF-e (freight typed in its wizard); the paper
-// other-type note cancelled through "Cancelamento". Then "Sintegra" for the company and the
-// note's day, by keys, and the note's records (50, 51, 53, 54, 90) read against the note as its
-// forms saved it, and against the authorised XML where there is one.
+// data editor; the commercial paper note issued and printed from its list; the other-type note
+// on paper and as NF-e (freight typed in the send); a return's paper entry note (freight typed);
+// the RMA note on paper and as NF-e (freight typed in its wizard); the paper other-type note
+// cancelled through "Cancelamento". Then "Sintegra" for the company and the note's day, by keys,
+// and the note's records (50, 51, 53, 54, 90) read against the note as its forms saved it, and
+// against the authorised XML where there is one.
 
 #include <memory>
 
@@ -57,6 +58,7 @@ namespace {
 
 enum class Familia {
     ComercialNFe,        ///< release 2001 of the NF-e company, 10% discount, freight typed on the send
+    ComercialPapel,      ///< release 1001 of the paper company (1), printed
     OutraNFe,            ///< an other-type NF-e of the NF-e company, freight typed on the send
     OutraPapel,          ///< an other-type paper note of company 1, printed
     OutraPapelCancelada, ///< the same, then cancelled through "Cancelamento"
@@ -288,6 +290,11 @@ void TestRoadsSintegra::fazNota(Familia familia, Nota &nota, QByteArray &xml)
         nota.numero = nfeComercial::daFatura(2001, "NRONFS").toInt();
         return;
     }
+    case Familia::ComercialPapel:
+        ContextoAtual().codEmp = 1;
+        nota.numero = nfeComercial::emitePapelDaLista(1001);
+        QVERIFY2(nota.numero > 0, qPrintable(envio::mostradas()));
+        return;
     case Familia::OutraNFe: {
         ContextoAtual().codEmp = 40;
         estradaOutras::Nota outra;
@@ -355,6 +362,7 @@ void TestRoadsSintegra::daBase(Familia familia, Nota &n)
     QString cabecalho, itens;
     switch (familia) {
     case Familia::ComercialNFe:
+    case Familia::ComercialPapel:
         cabecalho = QStringLiteral(
             "SELECT h.DTEFAT, h.UFEFAT, COALESCE(NULLIF(TRIM(h.CGCCLI), ''), c.CGCCLI),"
             " COALESCE(NULLIF(TRIM(h.INSCLI), ''), c.INSCLI), h.TOTGER, h.BASICM, h.TOTICM, h.TOTIPI, h.BASSUB, h.TOTSUB"
@@ -451,6 +459,7 @@ void TestRoadsSintegra::notesMadeByTheirForms_data()
     QTest::addColumn<QString>("modelo"); ///< "55" an NF-e, "01" a paper note
     QTest::addColumn<bool>("cancelada");
     QTest::newRow("nf-e comercial com desconto e frete") << Familia::ComercialNFe << 40 << "55" << false;
+    QTest::newRow("nota comercial em papel") << Familia::ComercialPapel << 1 << "01" << false;
     QTest::newRow("outra nota nf-e com frete") << Familia::OutraNFe << 40 << "55" << false;
     QTest::newRow("outra nota em papel") << Familia::OutraPapel << 1 << "01" << false;
     QTest::newRow("outra nota em papel cancelada") << Familia::OutraPapelCancelada << 1 << "01" << true;
@@ -472,6 +481,7 @@ void TestRoadsSintegra::notesMadeByTheirForms()
     QFETCH(bool, cancelada);
     switch (familia) {
     case Familia::ComercialNFe:
+    case Familia::ComercialPapel:
     case Familia::OutraNFe:
     case Familia::OutraPapel:
     case Familia::OutraPapelCancelada:
