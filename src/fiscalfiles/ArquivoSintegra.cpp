@@ -209,6 +209,13 @@ struct Familia
 // a client is never "ISENTO" (or its CNPJ zeros) only because its note left the column blank.
 #define QV_DO_CLIENTE(h, col) "COALESCE(NULLIF(TRIM(" h "." col "), ''), c." col ")"
 
+// An item's share of its note's total: its goods less their discount (`liquido`), its IPI and
+// substitution tax, and its shares of the freight, insurance and other expenses as the NF-e
+// request sends them (the NF-e data editor corrects those, not the paper road's own shares).
+#define QV_PARTE_DO_ITEM(liquido) \
+    "COALESCE(" liquido ", 0) + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0) + COALESCE(i.TOTFRT, 0)" \
+    " + COALESCE(i.TOTSEG, 0) + COALESCE(i.TOTOUTDESP, 0)"
+
 const Familia kFamilias[] = {
     {"FP",
      "FatPed h JOIN FatPe2 i ON i.CODEMP = h.CODEMP AND i.DTERES = h.DTERES AND i.NUMRES = h.NUMRES"
@@ -216,18 +223,22 @@ const Familia kFamilias[] = {
      "h.SITFAT IN ('Faturado', 'Devolvido', 'Cancelado') AND " QV_EMITIDA("h"),
      "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", QV_DO_CLIENTE("h", "CGCCLI"),
      QV_DO_CLIENTE("h", "INSCLI"), "h.UFEFAT", "'P'",
-     "i.CODCFO", "i.ICMPE2", "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDSR", "i.TOTIPI", "h.SITFAT = 'Cancelado'",
-     "i.SEQPE2", "i.QTPPE2", "i.TOTPE2", "i.BASSUB", "Vendas", "h.TIPPFA", "h.CODCLI"},
+     "i.CODCFO", "i.ICMPE2", QV_PARTE_DO_ITEM("i.LIQPE2"), "i.BASICM", "i.TOTICM", "i.TOTDSR", "i.TOTIPI",
+     "h.SITFAT = 'Cancelado'", "i.SEQPE2", "i.QTPPE2", "i.TOTPE2", "i.BASSUB", "Vendas", "h.TIPPFA", "h.CODCLI"},
     {"FG",
      "FatGer h JOIN FatGe2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER"
      " LEFT JOIN FinCli c ON c.CODCLI = h.CODCLI",
      "h.SITGER IN ('Faturado', 'Cancelado') AND " QV_EMITIDA("h"), "h.DTEFAT", "h.NRONFS", "'1'",
      "IIF(h.FLGNFE = 'Sim', '55', '01')", QV_DO_CLIENTE("h", "CGCCLI"), QV_DO_CLIENTE("h", "INSCLI"), "h.UFEGER",
      "'P'", "i.CODCFO", "i.ICMGE2",
-     "i.TOTGE2", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2",
+     QV_PARTE_DO_ITEM("i.TOTITE") " + COALESCE(i.VLRIMPII, 0)", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI",
+     "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2",
      "i.TOTITE", "i.BASSUB", "Generica", "h.TIPPFA", "h.CODCLI"},
     // The supplier's CNPJ and registration as typed in the note's delivery place, else the
-    // supplier's own (FinFor joined as c).
+    // supplier's own (FinFor joined as c). The quantity is the one sent (QTPNF2); QTDNF2 is what
+    // the supplier received back later. The note's freight, insurance and other expenses are
+    // the header's alone (its items hold no share): they go with its first item, so that the
+    // note's lines add up to its total.
     {"CP",
      "CmpNfs h JOIN CmpNf2 i ON i.CODEMP = h.CODEMP AND i.DTENFS = h.DTENFS AND i.SEQNFS = h.SEQNFS"
      " LEFT JOIN FinFor c ON c.CODFOR = h.CODFOR",
@@ -235,8 +246,11 @@ const Familia kFamilias[] = {
      " AND ((h.FLGNFE = 'Sim' AND h.ENVNFE = 'Sim') OR (COALESCE(h.FLGNFE, 'Nao') <> 'Sim' AND h.FLGIMP = 'Sim'))",
      "h.DTEFAT", "h.NRONFS", "'1'", "IIF(h.FLGNFE = 'Sim', '55', '01')", QV_DO_CLIENTE("h", "CGCFOR"),
      QV_DO_CLIENTE("h", "INSFOR"), "h.UFENFS", "'P'",
-     "i.CODCFO", "i.ICMNF2", "i.TOTITE + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITNFS = 'Cancelado'", "i.SEQNF2",
-     "i.QTDNF2", "i.TOTITE", "i.BASSUB", "RMA", "h.TIPPFA", "h.CODFOR"},
+     "i.CODCFO", "i.ICMNF2",
+     "i.TOTITE + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)"
+     " + IIF(i.SEQNF2 = (SELECT MIN(x.SEQNF2) FROM CmpNf2 x WHERE x.CODEMP = h.CODEMP AND x.DTENFS = h.DTENFS"
+     " AND x.SEQNFS = h.SEQNFS), COALESCE(h.TOTFRT, 0) + COALESCE(h.TOTSEG, 0) + COALESCE(h.TOTDES, 0), 0)", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITNFS = 'Cancelado'", "i.SEQNF2",
+     "i.QTPNF2", "i.TOTITE", "i.BASSUB", "RMA", "h.TIPPFA", "h.CODFOR"},
     // Notes the customer issued: a third party's note, with its own series.
     {"FC",
      "FatDCl h JOIN FatDc2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER"
@@ -246,18 +260,28 @@ const Familia kFamilias[] = {
      "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2", "i.TOTITE", "i.BASSUB", "Nota Emitida pelo Cliente",
      "h.TIPPFA", "h.CODCLI"},
     // Returns with their own paper entry note; an NF-e return's entry note is an other-type note
-    // (NUMGER), written there. The client's identity is the invoice's.
+    // (NUMGER), written there. The client's identity is the invoice's. Its lines are the items
+    // returned, at the quantity returned (ULTQTD): the invoice's other items stay on the return
+    // at 0, with the invoice's quantity, and are no lines of the entry note. The charges typed
+    // on the entry note (freight, insurance, other expenses, less its discount) are the header's
+    // alone and go with its first line returned, so that its lines add up to its total. Its
+    // ICMS base and value are the items' own, as the note sums and prints them (a sale's
+    // discount leaves the base the invoice charged below the goods' value).
     {"FD",
      "FatDev h JOIN FatDv2 i ON i.CODEMP = h.CODEMP AND i.DTERES = h.DTERES AND i.NUMRES = h.NUMRES"
-     " AND i.SEQLIB = h.SEQLIB AND i.SEQFAT = h.SEQFAT AND i.SEQDEV = h.SEQDEV"
+     " AND i.SEQLIB = h.SEQLIB AND i.SEQFAT = h.SEQFAT AND i.SEQDEV = h.SEQDEV AND COALESCE(i.ULTQTD, 0) > 0"
      " JOIN FatPed p ON p.CODEMP = h.CODEMP AND p.DTERES = h.DTERES AND p.NUMRES = h.NUMRES"
      " AND p.SEQLIB = h.SEQLIB AND p.SEQFAT = h.SEQFAT LEFT JOIN FinCli c ON c.CODCLI = p.CODCLI",
      "h.SITDEV IN ('Devolvido', 'Cancelado') AND h.FLGIMP = 'Sim' AND COALESCE(h.NUMGER, 0) = 0", "h.DTEDEV",
      "h.NRONFS", "'1'", "'01'", QV_DO_CLIENTE("p", "CGCCLI"), QV_DO_CLIENTE("p", "INSCLI"), "h.UFEDEV", "'P'",
      "h.CODCF1", "i.ICMDV2",
-     "i.TOTDV2 + COALESCE(i.TOTIPI, 0)", "IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0)",
-     "ROUND(IIF(COALESCE(i.ICMDV2, 0) > 0, i.TOTDV2, 0) * i.ICMDV2 / 100, 2)", "i.TOTDSR", "i.TOTIPI",
-     "h.SITDEV = 'Cancelado'", "i.SEQDV2", "i.QTPDV2", "i.TOTDV2", "i.BASSUB", "Devolucoes", "'Entrada'", "h.CODCLI"},
+     "i.TOTDV2 + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)"
+     " + IIF(i.SEQDV2 = (SELECT MIN(x.SEQDV2) FROM FatDv2 x WHERE x.CODEMP = h.CODEMP AND x.DTERES = h.DTERES"
+     " AND x.NUMRES = h.NUMRES AND x.SEQLIB = h.SEQLIB AND x.SEQFAT = h.SEQFAT AND x.SEQDEV = h.SEQDEV"
+     " AND COALESCE(x.ULTQTD, 0) > 0), COALESCE(h.TOTFRT, 0) + COALESCE(h.TOTSEG, 0) + COALESCE(h.TOTDES, 0)"
+     " + COALESCE(h.TOTOUTDESP, 0) - COALESCE(h.TOTDESCINC, 0), 0)",
+     "i.BASICM", "i.TOTICM", "i.TOTDSR", "i.TOTIPI",
+     "h.SITDEV = 'Cancelado'", "i.SEQDV2", "i.ULTQTD", "i.TOTDV2", "i.BASSUB", "Devolucoes", "'Entrada'", "h.CODCLI"},
     // Purchases: the supplier's note (a third party's), closed by the buying side, with the
     // supplier's identity; its own series and model. An item without a CFOP takes the entry's.
     {"CE",

@@ -184,7 +184,7 @@ void TestArquivoSintegra::refusedValueLeavesNoFile_data()
         << "UPDATE FatGe2 SET CODCFO = NULL WHERE NUMGER = 2001"
         << "Nota fiscal (outros tipos) 2001: CFOP (50 campo 9): \"\" não tem os quatro algarismos do CFOP";
     QTest::newRow("quantidade negativa")
-        << "UPDATE CmpNf2 SET QTDNF2 = -8 WHERE SEQNFS = 1"
+        << "UPDATE CmpNf2 SET QTPNF2 = -8 WHERE SEQNFS = 1"
         << "Nota fiscal de RMA 3001, item 1: quantidade (54 campo 10): -8.000 é negativo";
     QTest::newRow("CNPJ do fornecedor da compra com digitos demais")
         << "UPDATE FinFor SET CGCFOR = '111222333000144' WHERE CODFOR = 10"

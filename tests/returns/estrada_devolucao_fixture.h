@@ -308,9 +308,11 @@ inline EnderecoNFe enderecoDoCliente(int cliente)
 /// As company 1's clerk (paper): the returns list (FAT02040101), F4, invoice 9001 (of order
 /// 501), the pattern "DEV-SP", the screws' whole balance by Space (ten at 2,50), the complaint,
 /// "Sim" to the entry note; the entry notes' list (FAT02040102), F4 on the return, the note's
-/// day typed (`dia`), the nature and the carrier typed in the transport step, the remarks, the
-/// number the company proposes, the postings, the print to a file confirmed.
-inline void papelComNotaDeEntrada(const QDate &dia, EntradaPapel &out)
+/// day typed (`dia`), the nature and the carrier typed in the transport step (and the charges of
+/// `encargos`: a column of the step's boxes, TOTFRT, TOTSEG or TOTDES, and what is typed in it),
+/// the remarks, the number the company proposes, the postings, the print to a file confirmed.
+inline void papelComNotaDeEntrada(const QDate &dia, EntradaPapel &out,
+                                  const QList<std::pair<QString, QString>> &encargos = {})
 {
     QDir().mkpath(Paths::dataDir());
     QDir().mkpath(Paths::settingsDir());
@@ -350,11 +352,15 @@ inline void papelComNotaDeEntrada(const QDate &dia, EntradaPapel &out)
     std::unique_ptr<QWidget> we;
     QPointer<TfmManDn1> cab = abreEntrada("FAT02040102", we, 9001, dia);
     QVERIFY(cab);
-    Respostas::responde([](QDialog *d) {
+    Respostas::responde([encargos](QDialog *d) {
         auto *dn2 = qobject_cast<TfmManDn2 *>(d);
         QVERIFY(dn2);
         digita(dn2->caixa(QStringLiteral("DESNAT")), QStringLiteral("DEVOLUCAO DE VENDA"));
         digita(dn2->caixa(QStringLiteral("NOMTRA")), QStringLiteral("TRANSPORTES RAPIDO"));
+        for (const auto &[coluna, texto] : encargos) {
+            QVERIFY2(dn2->caixa(coluna), qPrintable(coluna));
+            digita(dn2->caixa(coluna), texto);
+        }
         QTest::keyClick(d, Qt::Key_F12);
     });
     int numero = 0;

@@ -397,9 +397,9 @@ INSERT INTO EstQte (CODEMP, CODCLP, CODGRU, CODSUB, CODPRO, QTDQTE, QTDRMA, CODT
 /// A packing list of company 2 for supplier 1 with profile "5.949" (which posts stock: the
 /// issue takes the goods out of company 2's stock, its cancellation puts them back), two of
 /// each of items 00001 and 00003, typed in the editor and issued by the note wizard with the
-/// carrier the clerk types, as a clerk does it by keys; its note number is 1 and it waits
-/// for the send.
-inline void emitePeloAssistente(const QString &transportadora)
+/// carrier the clerk types (and the freight, when given, in the wizard's second step), as a
+/// clerk does it by keys; its note number is 1 and it waits for the send.
+inline void emitePeloAssistente(const QString &transportadora, const QString &frete = {})
 {
     QPointer<TfmManRom> romaneios = abreRomaneios();
     Romaneio::Chave k;
@@ -409,7 +409,9 @@ inline void emitePeloAssistente(const QString &transportadora)
     if (QTest::currentTestFailed())
         return;
     QString numero;
-    emiteNota(k, PassoCabecalho{transportadora}, numero);
+    PassoCabecalho passo{transportadora};
+    passo.frete = frete;
+    emiteNota(k, passo, numero);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(numero, QString("1"));
