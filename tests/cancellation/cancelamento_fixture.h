@@ -14,6 +14,7 @@
 #include "cancellation/TfmManCno.h"
 #include "cancellation/TfmManLn3.h"
 #include "frame/TfmConCn1_NFE.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/ModalRunner.h"
 
 namespace cancelamento {
@@ -49,6 +50,20 @@ inline void respondeCancelamento(int numero, const char *motivo)
         });
         QTest::keyClick(d, Qt::Key_F12);
     });
+}
+
+/// The other-type note `numero` cancelled from the browser as a clerk does it, for `motivo`.
+inline void cancelaOutraNota(int numero, const char *motivo)
+{
+    TfmManLn3 f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    procuraPeloNumero(f, numero);
+    QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), QStringLiteral("FG")));
+    QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), numero);
+    respondeCancelamento(numero, motivo);
+    f.bCancelar->click();
+    QCOMPARE(ModalRunner::pending(), 0);
 }
 
 } // namespace cancelamento

@@ -261,15 +261,9 @@ void TestRoadsSintegra::cleanup()
 
 void TestRoadsSintegra::cancelaOutraNota(int numero)
 {
-    TfmManLn3 f;
-    f.show();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
-    cancelamento::procuraPeloNumero(f, numero);
-    QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), QStringLiteral("FG")));
-    QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), numero);
-    cancelamento::respondeCancelamento(numero, "nota emitida em duplicidade");
-    f.bCancelar->click();
-    QCOMPARE(ModalRunner::pending(), 0);
+    cancelamento::cancelaOutraNota(numero, "nota emitida em duplicidade");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(estradaOutras::valor(numero, "SITGER", 1).toString(), QString("Cancelado"));
 }
 
@@ -308,18 +302,7 @@ void TestRoadsSintegra::fazNota(Familia familia, Nota &nota, QByteArray &xml)
     }
     case Familia::OutraPapel:
     case Familia::OutraPapelCancelada: {
-        ContextoAtual().codEmp = 1;
-        QDir().mkpath(Paths::dataDir());
-        QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
-        QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
-                            QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
-        outras::emissao::impressaoPapel() = [](const ChaveNota &, VarianteNota, QWidget *, QString *) { return true; };
-        estradaOutras::Nota outra;
-        outra.variante = VarianteNota::Papel;
-        outra.cliente = QStringLiteral("101");
-        outra.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
-        outra.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
-        estradaOutras::emite(m_outras, outra, nota.numero);
+        estradaOutras::emitePapelDoDemo(m_outras, nota.numero);
         if (QTest::currentTestFailed())
             return;
         delete m_outras.data();

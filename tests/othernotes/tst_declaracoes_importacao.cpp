@@ -594,15 +594,9 @@ void TstDeclaracoesImportacao::notaFechadaNaoRecebePlanilha()
     QVERIFY2(numero > 0, qPrintable(Respostas::ultima().texto()));
     QCOMPARE(ModalRunner::pending(), 0);
     if (cancelada) {
-        TfmManLn3 f;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        cancelamento::procuraPeloNumero(f, numero);
-        QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), QStringLiteral("FG")));
-        QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), numero);
-        cancelamento::respondeCancelamento(numero, "remessa desfeita pelo cliente");
-        f.bCancelar->click();
-        QCOMPARE(ModalRunner::pending(), 0);
+        cancelamento::cancelaOutraNota(numero, "remessa desfeita pelo cliente");
+        if (QTest::currentTestFailed())
+            return;
     }
     QCOMPARE(Database::cleaned(Database::scalar(
                  QStringLiteral("SELECT SITGER FROM FatGer WHERE CODEMP = :E AND DTEGER = :D AND NUMGER = :N"), chave))

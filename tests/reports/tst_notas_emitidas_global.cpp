@@ -734,21 +734,10 @@ void TestNotasEmitidasGlobal::fazNota(NgFamilia familia, const QDate &dia, int &
         // The demo's paper company: note OUT5949 to client 101, ten of item A/001/0001/00001 at
         // 5,52 typed over its price, issued today and printed (the print answers it printed).
         QVERIFY(dia == QDate::currentDate());
-        ContextoAtual().codEmp = 1;
         ContextoAtual().codUsu = 7;
         ContextoAtual().flgDel = QStringLiteral("Nao");
         gDireitos = QStringLiteral("SSSSS");
-        QDir().mkpath(Paths::dataDir());
-        QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
-        QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
-                            QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
-        outras::emissao::impressaoPapel() = [](const ChaveNota &, VarianteNota, QWidget *, QString *) { return true; };
-        estradaOutras::Nota outra;
-        outra.variante = VarianteNota::Papel;
-        outra.cliente = QStringLiteral("101");
-        outra.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
-        outra.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
-        estradaOutras::emite(m_outras, outra, numero);
+        estradaOutras::emitePapelDoDemo(m_outras, numero);
         return;
     }
     case NgFamilia::DevolucaoPropria: {

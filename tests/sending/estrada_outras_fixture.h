@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QList>
@@ -31,6 +32,7 @@
 #include <QTest>
 
 #include "Respostas.h"
+#include "TestDatabase.h"
 #include "envio_fixture.h"
 #include "../othernotes/entrada_nfe_fixture.h"
 #include "controls/FocusColor.h"
@@ -41,6 +43,7 @@
 #include "notebase/TfmManListaNFeRef.h"
 #include "notebase/TfrmIndicadores.h"
 #include "othernotes/PainelItensOutraNota.h"
+#include "othernotes/EmissaoOutraNota.h"
 #include "othernotes/TFMMANDI2.h"
 #include "othernotes/TfmManGer.h"
 #include "othernotes/TfmManIng.h"
@@ -49,6 +52,7 @@
 #include "othernotes/TfmManNge.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/files/Paths.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/ModalRunner.h"
 #include "sending/TfmManCn1_NFE.h"
@@ -442,6 +446,26 @@ inline qint64 somaDasPartes(const QString &xml)
 {
     const auto t = [&xml](const char *tag) { return qRound64(total(xml, tag) * 100); };
     return t("vProd") + t("vIPI") + t("vII") + t("vST") + t("vFrete") + t("vSeg") + t("vOutro") - t("vDesc");
+}
+
+/// The demo's paper other-type note on company 1: client 101, one screw, issued today by keys and
+/// printed (the demo's layout in the data folder; the print answers that it printed: whoever calls
+/// this puts the print back with `outras::emissao::restauraImpressaoPapel()`); its number to
+/// `numero`.
+inline void emitePapelDoDemo(QPointer<TfmManGer> &lista, int &numero)
+{
+    ContextoAtual().codEmp = 1;
+    QDir().mkpath(Paths::dataDir());
+    QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
+    QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
+                        QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
+    outras::emissao::impressaoPapel() = [](const ChaveNota &, VarianteNota, QWidget *, QString *) { return true; };
+    Nota outra;
+    outra.variante = VarianteNota::Papel;
+    outra.cliente = QStringLiteral("101");
+    outra.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+    outra.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
+    emite(lista, outra, numero);
 }
 
 /// The other-type notes' list `lista` a road that failed left open, with the note being entered
