@@ -51,9 +51,10 @@
 // sent and another sent and cancelled; in the returns' world a return typed in the returns list
 // with its paper entry note; in the packing lists' world an RMA packing list issued by the note
 // wizard and sent; in the paper company (1) two commercial notes issued and printed from
-// "Emissão da Nota Fiscal", the second cancelled from the cancellation browser, and an other-type
-// paper note printed (the printed note showing the total its form saved). Each report is opened by its menu command, filtered by keys to the company
-// and the day, "Selecionar", and its rows and totals are read against the notes as the forms and
+// "Emissão da Nota Fiscal" (the printed note showing the total its form saved), the second
+// cancelled from the cancellation browser, and two other-type paper notes printed, the second
+// cancelled the same way. Each report is opened by its menu command, filtered by keys to the
+// company and the day, "Selecionar", and its rows and totals are read against the notes as the forms and
 // the NF-e program left them (the authorised XML's totals, the quantities typed, the client, the
 // state, the situation, the cancellation's reason and clerk).
 
@@ -431,13 +432,22 @@ void TestEstradasRelatorios::mundoPapel()
     n.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
     n.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
     int outra = 0;
-    estradaOutras::emite(m_outras, n, outra);
-    if (QTest::currentTestFailed())
-        return;
-    Respostas::limpa();
-    guardaNotaPapel(QStringLiteral("OutraPapel"), "FatGer", outra,
-                    {QStringLiteral("TotIt1"), QStringLiteral("TotGe1"), QStringLiteral("TotIc1"), QStringLiteral("TotIp1"),
-                     QStringLiteral("TotPis"), QStringLiteral("TotCof")});
+    for (const QString &nome : {QStringLiteral("OutraPapel"), QStringLiteral("OutraPapelCancelada")}) {
+        int nro = 0;
+        estradaOutras::emite(m_outras, n, nro);
+        if (QTest::currentTestFailed())
+            return;
+        Respostas::limpa();
+        guardaNotaPapel(nome, "FatGer", nro,
+                        {QStringLiteral("TotIt1"), QStringLiteral("TotGe1"), QStringLiteral("TotIc1"),
+                         QStringLiteral("TotIp1"), QStringLiteral("TotPis"), QStringLiteral("TotCof")});
+        if (QTest::currentTestFailed())
+            return;
+        if (outra == 0)
+            outra = nro;
+    }
+    estradaOutras::fechaAberta(m_outras);
+    cancelaPeloNavegador(m_v.value(QStringLiteral("nfOutraPapelCancelada")).toInt(), "FG", "remessa nao saiu");
     if (QTest::currentTestFailed())
         return;
     m_v.insert(QStringLiteral("modOutraPapel"),
@@ -643,8 +653,14 @@ void TestEstradasRelatorios::reports_data()
                        "TOTICM=totic1OutraPapel;TOTIPI=totip1OutraPapel;TOTPIS=totpisOutraPapel;TOTCOF=totcofOutraPapel"}
         << QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI"};
 
+    QTest::newRow("papel: outras canceladas") << Mundo::Papel << "FAT02030202"
+        << periodo("EdPsqCodEmp", "EdPsqDteGr1", "EdPsqDteGr2", "1") << "NRONFS"
+        << QStringList{"NRONFS=nfOutraPapelCancelada;APECLI=ape101;TOTGER=totge1OutraPapelCancelada;"
+                       "TOTICM=totic1OutraPapelCancelada;TOTIPI=totip1OutraPapelCancelada;DTCGER={dia};"
+                       "OBCGER=REMESSA NAO SAIU;LOGUSU=DEMO"}
+        << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
     // Every note of the day in one list: the printed ones (the commercial note and the other-type
-    // one), then with "Canceladas" ticked the cancelled one.
+    // one), then with "Canceladas" ticked the cancelled ones.
     const QStringList ftGlobal = periodo("EdPsqCodEmp", "EdPsqDteFt1", "EdPsqDteFt2", "1");
     QTest::newRow("papel: global") << Mundo::Papel << "FAT020310" << ftGlobal << "NRONFS|MODPFA"
         << QStringList{"NRONFS=nf1001;MODPFA=Vendas;APECLI=nom101;TOTFAT=totfat1001;TOTGER=totger1001;"
@@ -656,7 +672,9 @@ void TestEstradasRelatorios::reports_data()
     QTest::newRow("papel: global, canceladas") << Mundo::Papel << "FAT020310"
         << (ftGlobal + QStringList{"check:ckCanceladas"}) << "NRONFS|MODPFA"
         << QStringList{"NRONFS=nf1002;MODPFA=Vendas;APECLI=nom103;TOTFAT=totfat1002;TOTGER=totger1002;"
-                       "TOTICM=toticm1002;TOTIPI=totipi1002"}
+                       "TOTICM=toticm1002;TOTIPI=totipi1002",
+                       "NRONFS=nfOutraPapelCancelada;MODPFA=modOutraPapel;APECLI=nom101;TOTFAT=totit1OutraPapelCancelada;"
+                       "TOTGER=totge1OutraPapelCancelada;TOTICM=totic1OutraPapelCancelada;TOTIPI=totip1OutraPapelCancelada"}
         << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
     // The return of ten screws at 2,50 (ICMS 18%) on invoice 9001 of release 501, with its paper
     // entry note: the returns of the period, the items returned, the state map's credit.
