@@ -389,6 +389,19 @@ void TestEstradasRelatorios::mundoPapel()
                  QStringLiteral("UFERES"));
     if (QTest::currentTestFailed())
         return;
+    for (const char *comando : {"FAT02030801", "FAT02030803"}) {
+        const QString mapa = QString::fromLatin1(comando);
+        guardaLinhas(mapa, mapa,
+                     {QStringLiteral("EdPsqCodEmp=1"), QStringLiteral("EdPsqDteres1={hoje}"),
+                      QStringLiteral("EdPsqDteres2={hoje}")},
+                     QStringLiteral("DTEMOV"));
+        if (QTest::currentTestFailed())
+            return;
+        const QString dia = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        for (const char *c : {"TOTVEN", "TOTDIC", "TOTCMP", "TOTCIC"})
+            m_v.insert(QStringLiteral("antes%1:%2").arg(mapa, QLatin1String(c)),
+                       m_v.value(QStringLiteral("%1:%2:%3").arg(mapa, dia, QLatin1String(c)), QStringLiteral("0")));
+    }
     ContextoAtual().codUsu = 10;
     ContextoAtual().flgDel = QStringLiteral("Nao");
     // Release 1001 of São Paulo and 1002 of Rio de Janeiro issued and printed; each printed note
@@ -512,8 +525,10 @@ void TestEstradasRelatorios::seleciona(const QString &comando, const QStringList
         } else if (caixa.startsWith(QLatin1String("check:"))) {
             auto *marca = m_fm->findChild<QCheckBox *>(caixa.mid(6));
             QVERIFY2(marca, qPrintable(caixa));
-            QTest::mouseClick(marca, Qt::LeftButton, {}, QPoint(4, marca->height() / 2));
-            QVERIFY2(marca->isChecked(), qPrintable(caixa));
+            const bool marcada = texto != QLatin1String("Nao");
+            if (marca->isChecked() != marcada)
+                QTest::mouseClick(marca, Qt::LeftButton, {}, QPoint(4, marca->height() / 2));
+            QVERIFY2(marca->isChecked() == marcada, qPrintable(caixa));
         }
         else
             relatorios::digita(m_fm, qPrintable(caixa), texto, true);
@@ -546,7 +561,7 @@ void TestEstradasRelatorios::reports_data()
     QTest::addColumn<Mundo>("mundo");
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QStringList>("filtros"); ///< box=text typed ({hoje}: today); list:box=item picked;
-                                              ///< check:box ticked
+                                              ///< check:box ticked (check:box=Nao cleared)
     QTest::addColumn<QString>("chave");       ///< the column that tells the rows apart
     QTest::addColumn<QStringList>("linhas");  ///< every row found: column=expected;...
     QTest::addColumn<QStringList>("somas");   ///< the columns whose total the footer shows
@@ -659,6 +674,22 @@ void TestEstradasRelatorios::reports_data()
                        "TOTICM=totic1OutraPapelCancelada;TOTIPI=totip1OutraPapelCancelada;DTCGER={dia};"
                        "OBCGER=REMESSA NAO SAIU;LOGUSU=DEMO"}
         << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
+    // The tax maps of the day: the printed notes' totals and taxes out, beside the company's own
+    // returns of today coming in. "Descontar Substituição Tributária", ticked when the ICMS map
+    // opens, leaves out the other-type note (its item is under substitution); cleared, it counts.
+    const QStringList maDia = periodo("EdPsqCodEmp", "EdPsqDteres1", "EdPsqDteres2", "1");
+    QTest::newRow("papel: mapa do icms") << Mundo::Papel << "FAT02030801" << maDia << "DTEMOV"
+        << QStringList{"DTEMOV={dia};TOTVEN=antesFAT02030801:TOTVEN+totger1001;TOTDIC=antesFAT02030801:TOTDIC+toticm1001;"
+                       "TOTCMP=antesFAT02030801:TOTCMP+0;TOTCIC=antesFAT02030801:TOTCIC+0"}
+        << QStringList{"TOTVEN", "TOTDIC", "TOTCMP", "TOTCIC"};
+    QTest::newRow("papel: mapa do icms, com substituicao") << Mundo::Papel << "FAT02030801"
+        << (maDia + QStringList{"check:CheckBox1=Nao"}) << "DTEMOV"
+        << QStringList{"DTEMOV={dia};TOTVEN=antesFAT02030801:TOTVEN+totger1001+totge1OutraPapel;"
+                       "TOTDIC=antesFAT02030801:TOTDIC+toticm1001+totic1OutraPapel"}
+        << QStringList{"TOTVEN", "TOTDIC"};
+    // Only products of codes "9..." count in the IPI map: none of these notes.
+    QTest::newRow("papel: mapa do ipi") << Mundo::Papel << "FAT02030803" << maDia << "DTEMOV" << QStringList{}
+        << QStringList{};
     // Every note of the day in one list: the printed ones (the commercial note and the other-type
     // one), then with "Canceladas" ticked the cancelled ones.
     const QStringList ftGlobal = periodo("EdPsqCodEmp", "EdPsqDteFt1", "EdPsqDteFt2", "1");
