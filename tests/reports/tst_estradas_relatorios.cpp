@@ -694,12 +694,16 @@ void TestEstradasRelatorios::reports_data()
     // one), then with "Canceladas" ticked the cancelled ones.
     const QStringList ftGlobal = periodo("EdPsqCodEmp", "EdPsqDteFt1", "EdPsqDteFt2", "1");
     QTest::newRow("papel: global") << Mundo::Papel << "FAT020310" << ftGlobal << "NRONFS|MODPFA"
-        << QStringList{"NRONFS=nf1001;MODPFA=Vendas;APECLI=nom101;TOTFAT=totfat1001;TOTGER=totger1001;"
-                       "TOTICM=toticm1001;TOTIPI=totipi1001;TOTPIS=totpis1001;TOTCOF=totcof1001",
-                       "NRONFS=nfOutraPapel;MODPFA=modOutraPapel;APECLI=nom101;TOTFAT=totit1OutraPapel;"
+        << QStringList{"NRONFS=nf1001;MODPFA=Vendas;DTEFAT={dia};DTENFE=;APECLI=nom101;TOTFAT=totfat1001;"
+                       "TOTGER=totger1001;TOTICM=toticm1001;TOTIPI=totipi1001;TOTPIS=totpis1001;TOTCOF=totcof1001",
+                       "NRONFS=nfOutraPapel;MODPFA=modOutraPapel;DTEFAT={dia};DTENFE=;APECLI=nom101;TOTFAT=totit1OutraPapel;"
                        "TOTGER=totge1OutraPapel;TOTICM=totic1OutraPapel;TOTIPI=totip1OutraPapel;"
                        "TOTPIS=totpisOutraPapel;TOTCOF=totcofOutraPapel"}
         << QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI", "TOTPIS", "TOTCOF"};
+    // A paper note has no transmission date: a transmission period leaves them all out.
+    QTest::newRow("papel: global, transmitidas") << Mundo::Papel << "FAT020310"
+        << (ftGlobal + QStringList{"EdPsqDteNf1={hoje}", "EdPsqDteNf2={hoje}"}) << "NRONFS|MODPFA" << QStringList{}
+        << QStringList{};
     QTest::newRow("papel: global, canceladas") << Mundo::Papel << "FAT020310"
         << (ftGlobal + QStringList{"check:ckCanceladas"}) << "NRONFS|MODPFA"
         << QStringList{"NRONFS=nf1002;MODPFA=Vendas;APECLI=nom103;TOTFAT=totfat1002;TOTGER=totger1002;"
