@@ -54,9 +54,9 @@
 // "Emissão da Nota Fiscal" (the printed note showing the total its form saved), the second
 // cancelled from the cancellation browser, and two other-type paper notes printed, the second
 // cancelled the same way. Each report is opened by its menu command, filtered by keys to the
-// company and the day, "Selecionar", and its rows and totals are read against the notes as the forms and
-// the NF-e program left them (the authorised XML's totals, the quantities typed, the client, the
-// state, the situation, the cancellation's reason and clerk).
+// company and the day, "Selecionar", and its rows and totals are read against the notes as the
+// forms and the NF-e program left them (the authorised XML's totals, the quantities typed, the
+// client, the state, the situation, the cancellation's reason and clerk).
 
 /// The world a report's notes are made in.
 enum class Mundo { Nenhum, Demo, Devolucao, Romaneio, Papel };
