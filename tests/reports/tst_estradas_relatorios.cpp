@@ -655,6 +655,10 @@ void TestEstradasRelatorios::reports_data()
     QTest::newRow("papel: faturamento diario") << Mundo::Papel << "FAT020305"
         << periodo("EdPsqCodEmp", "EdPsqDteFat1", "EdPsqDteFat2", "1") << "NRONFS"
         << QStringList{"NRONFS=nf1001;TOTGER=totger1001"} << QStringList{};
+    // A release cancelled in the month it was billed stays out even when the cancelled ones count.
+    QTest::newRow("papel: faturamento diario, com canceladas") << Mundo::Papel << "FAT020305"
+        << (periodo("EdPsqCodEmp", "EdPsqDteFat1", "EdPsqDteFat2", "1") + QStringList{"check:ckIgnorarCanceladas"})
+        << "NRONFS" << QStringList{"NRONFS=nf1001;TOTGER=totger1001"} << QStringList{};
     QTest::newRow("papel: mapa por estado") << Mundo::Papel << "FAT02030802"
         << periodo("EdPsqCodEmp", "EdPsqDteres1", "EdPsqDteres2", "1") << "UFERES"
         << QStringList{"UFERES=;TOTFAT=0;TOTICM=0;TOTDEV=antes::TOTDEV+0;TOTDIC=antes::TOTDIC+0",
