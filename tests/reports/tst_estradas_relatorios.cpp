@@ -2,6 +2,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "lists/TfmRelatorioGrade.h"
 #include "nfe/RespostaNFe.h"
 #include "othernotes/EmissaoOutraNota.h"
+#include "platform/files/Paths.h"
 #include "othernotes/RegistroOutrasNotas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
@@ -48,13 +50,16 @@
 // Janeiro), a third sent and then cancelled from the cancellation browser, an other-type NF-e
 // sent and another sent and cancelled; in the returns' world a return typed in the returns list
 // with its paper entry note; in the packing lists' world an RMA packing list issued by the note
-// wizard and sent. Each report is opened by its menu command, filtered by keys to the company
-// and the day, "Selecionar", and its rows and totals are read against the notes as the forms and
-// the NF-e program left them (the authorised XML's totals, the quantities typed, the client, the
-// state, the situation, the cancellation's reason and clerk).
+// wizard and sent; in the paper company (1) two commercial notes issued and printed from
+// "Emissão da Nota Fiscal" (the printed note showing the total its form saved), the second
+// cancelled from the cancellation browser, and two other-type paper notes printed, the second
+// cancelled the same way. Each report is opened by its menu command, filtered by keys to the
+// company and the day, "Selecionar", and its rows and totals are read against the notes as the
+// forms and the NF-e program left them (the authorised XML's totals, the quantities typed, the
+// client, the state, the situation, the cancellation's reason and clerk).
 
 /// The world a report's notes are made in.
-enum class Mundo { Nenhum, Demo, Devolucao, Romaneio };
+enum class Mundo { Nenhum, Demo, Devolucao, Romaneio, Papel };
 
 namespace {
 
@@ -104,6 +109,10 @@ private:
     void mundoDemo();
     void mundoDevolucao();
     void mundoRomaneio();
+    void mundoPapel();
+    /// The paper note `nro` of company 1's table `tabela` as its form saved it, its columns kept
+    /// under `nome` ("TOTGER" as "totger" + nome, ...).
+    void guardaNotaPapel(const QString &nome, const char *tabela, int nro, const QStringList &colunas);
     /// The commercial NF-e of the demo's release `numRes` issued and sent by keys (what `caixas`
     /// says typed in the NF-e data editor first); its figures kept under the release's number.
     void comercialEnviada(int numRes, const QStringList &caixas = {});
@@ -154,6 +163,7 @@ void TestEstradasRelatorios::cleanupTestCase()
     estradaDevolucao::fechaAbertas();
     rmaEnvio::fechaEditores();
     QApplication::processEvents();
+    outras::emissao::restauraImpressaoPapel();
     ModalRunner::clear();
     Respostas::limpa();
     m_pastas.reset();
@@ -346,6 +356,143 @@ void TestEstradasRelatorios::mundoRomaneio()
     relatorios::contextoPadrao(QStringLiteral("FILIAL"));
 }
 
+void TestEstradasRelatorios::guardaNotaPapel(const QString &nome, const char *tabela, int nro, const QStringList &colunas)
+{
+    QVERIFY2(nro > 0, qPrintable(nome + QStringLiteral(": ") + estradaDevolucao::mostradas()));
+    m_v.insert(QStringLiteral("nf") + nome, QString::number(nro));
+    Query q;
+    q.setSql(QStringLiteral("Select %1 From %2 Where CodEmp = 1 and NroNfs = :n")
+                 .arg(colunas.join(QStringLiteral(", ")), QString::fromLatin1(tabela)));
+    q.setParam(QStringLiteral("n"), nro);
+    q.open();
+    QVERIFY2(!q.eof(), qPrintable(nome));
+    for (const QString &c : colunas)
+        m_v.insert(c.toLower() + nome, emCentavos(textoDe(q.value(c)).isEmpty() ? QStringLiteral("0") : textoDe(q.value(c))));
+}
+
+void TestEstradasRelatorios::mundoPapel()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().codUsu = 10;
+    ContextoAtual().logUsu = QStringLiteral("DEMO");
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().ufEmp = QStringLiteral("SP");
+    ContextoAtual().direitos = QStringLiteral("SSSSS");
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    ContextoAtual().apeEmp = QStringLiteral("MATRIZ");
+    gDireitos = QStringLiteral("SSSSS");
+    // The company's own returns of today (rows of its data), in the state map before the notes.
+    guardaLinhas(QStringLiteral("antes"), QStringLiteral("FAT02030802"),
+                 {QStringLiteral("EdPsqCodEmp=1"), QStringLiteral("EdPsqDteres1={hoje}"),
+                  QStringLiteral("EdPsqDteres2={hoje}")},
+                 QStringLiteral("UFERES"));
+    if (QTest::currentTestFailed())
+        return;
+    for (const char *comando : {"FAT02030801", "FAT02030803"}) {
+        const QString mapa = QString::fromLatin1(comando);
+        guardaLinhas(mapa, mapa,
+                     {QStringLiteral("EdPsqCodEmp=1"), QStringLiteral("EdPsqDteres1={hoje}"),
+                      QStringLiteral("EdPsqDteres2={hoje}")},
+                     QStringLiteral("DTEMOV"));
+        if (QTest::currentTestFailed())
+            return;
+        const QString dia = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        for (const char *c : {"TOTVEN", "TOTDIC", "TOTCMP", "TOTCIC"})
+            m_v.insert(QStringLiteral("antes%1:%2").arg(mapa, QLatin1String(c)),
+                       m_v.value(QStringLiteral("%1:%2:%3").arg(mapa, dia, QLatin1String(c)), QStringLiteral("0")));
+    }
+    ContextoAtual().codUsu = 10;
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    // Release 1001 of São Paulo and 1002 of Rio de Janeiro issued and printed; each printed note
+    // shows the total its form saved.
+    const QString impressa = QDir(Paths::settingsDir()).filePath(QStringLiteral("nota.prn"));
+    const QStringList colunas{QStringLiteral("TotFat"), QStringLiteral("TotGer"), QStringLiteral("TotIcm"),
+                              QStringLiteral("TotIpi"), QStringLiteral("TotPis"), QStringLiteral("TotCof"),
+                              QStringLiteral("TotFrt")};
+    for (int r : {1001, 1002}) {
+        QFile::remove(impressa);
+        const int nro = nfeComercial::emitePapelDaLista(r);
+        guardaNotaPapel(QString::number(r), "FatPed", nro, colunas);
+        if (QTest::currentTestFailed())
+            return;
+        Respostas::limpa();
+        QFile prn(impressa);
+        QVERIFY2(prn.open(QIODevice::ReadOnly), qPrintable(impressa));
+        const QString texto = QString::fromLatin1(prn.readAll());
+        const QString total = formatNumber(Decimal::fromC(m_v.value(QStringLiteral("totger%1").arg(r))).value_or(Decimal()),
+                                           kValor);
+        QVERIFY2(texto.contains(total), qPrintable(total + QStringLiteral(" / ") + texto));
+        QCOMPARE(Database::cleaned(Database::scalar(QStringLiteral("Select FlgImp From FatPed Where CodEmp = 1 and NroNfs = :n"),
+                                                    {{QStringLiteral("n"), nro}}))
+                     .toString()
+                     .trimmed(),
+                 QString("Sim"));
+    }
+    // 1002 cancelled from the cancellation browser by the clerk.
+    cancelaPeloNavegador(m_v.value(QStringLiteral("nf1002")).toInt(), "FP", "cliente desistiu da compra");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Database::cleaned(Database::scalar(QStringLiteral("Select SitFat From FatPed Where CodEmp = 1 and NumRes = 1002")))
+                 .toString()
+                 .trimmed(),
+             QString("Cancelado"));
+    // An other-type paper note of the screws to client 101, printed.
+    outras::emissao::impressaoPapel() = [](const ChaveNota &, VarianteNota, QWidget *, QString *) { return true; };
+    estradaOutras::Nota n;
+    n.variante = VarianteNota::Papel;
+    n.cliente = QStringLiteral("101");
+    n.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+    n.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
+    int outra = 0;
+    for (const QString &nome : {QStringLiteral("OutraPapel"), QStringLiteral("OutraPapelCancelada")}) {
+        int nro = 0;
+        estradaOutras::emite(m_outras, n, nro);
+        if (QTest::currentTestFailed())
+            return;
+        Respostas::limpa();
+        guardaNotaPapel(nome, "FatGer", nro,
+                        {QStringLiteral("TotIt1"), QStringLiteral("TotGe1"), QStringLiteral("TotIc1"),
+                         QStringLiteral("TotIp1"), QStringLiteral("TotPis"), QStringLiteral("TotCof")});
+        if (QTest::currentTestFailed())
+            return;
+        if (outra == 0)
+            outra = nro;
+    }
+    estradaOutras::fechaAberta(m_outras);
+    cancelaPeloNavegador(m_v.value(QStringLiteral("nfOutraPapelCancelada")).toInt(), "FG", "remessa nao saiu");
+    if (QTest::currentTestFailed())
+        return;
+    m_v.insert(QStringLiteral("modOutraPapel"),
+               Database::cleaned(Database::scalar(QStringLiteral("Select p.ModPfa From FatGer g JOIN EstPfa p ON"
+                                                                 " (p.CodPfa = g.CodPfa and p.TipPfa = g.TipPfa)"
+                                                                 " Where g.CodEmp = 1 and g.NroNfs = :n"),
+                                                  {{QStringLiteral("n"), outra}}))
+                   .toString()
+                   .trimmed());
+    for (int c : {101, 103}) {
+        m_v.insert(QStringLiteral("ape%1").arg(c),
+                   Database::cleaned(Database::scalar(QStringLiteral("Select ApeCli From FinCli Where CodCli = :c"),
+                                                      {{QStringLiteral("c"), c}}))
+                       .toString());
+        m_v.insert(QStringLiteral("nom%1").arg(c),
+                   Database::cleaned(Database::scalar(QStringLiteral("Select NomCli From FinCli Where CodCli = :c"),
+                                                      {{QStringLiteral("c"), c}}))
+                       .toString()
+                       .trimmed());
+    }
+    for (int r : {1001, 1002})
+        m_v.insert(QStringLiteral("lib%1").arg(r),
+                   Decimal::fromVariant(Database::cleaned(Database::scalar(
+                                            QStringLiteral("Select TotLib - Coalesce(TotDsr, 0) From PedLib Where CodEmp = 1"
+                                                           " and NumRes = :r"),
+                                            {{QStringLiteral("r"), r}})))
+                       .value_or(Decimal())
+                       .rounded(2)
+                       .toString());
+    relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
+}
+
 void TestEstradasRelatorios::fazMundo(Mundo m)
 {
     if (m == m_mundo)
@@ -357,6 +504,7 @@ void TestEstradasRelatorios::fazMundo(Mundo m)
     case Mundo::Demo: mundoDemo(); break;
     case Mundo::Devolucao: mundoDevolucao(); break;
     case Mundo::Romaneio: mundoRomaneio(); break;
+    case Mundo::Papel: mundoPapel(); break;
     case Mundo::Nenhum: break;
     }
     if (!QTest::currentTestFailed())
@@ -372,8 +520,16 @@ void TestEstradasRelatorios::seleciona(const QString &comando, const QStringList
     for (const QString &f : filtros) {
         const QString caixa = f.section(u'=', 0, 0);
         const QString texto = f.section(u'=', 1).replace(QStringLiteral("{hoje}"), hoje());
-        if (caixa.startsWith(QLatin1String("list:")))
+        if (caixa.startsWith(QLatin1String("list:"))) {
             relatorios::escolhe(m_fm, qPrintable(caixa.mid(5)), texto);
+        } else if (caixa.startsWith(QLatin1String("check:"))) {
+            auto *marca = m_fm->findChild<QCheckBox *>(caixa.mid(6));
+            QVERIFY2(marca, qPrintable(caixa));
+            const bool marcada = texto != QLatin1String("Nao");
+            if (marca->isChecked() != marcada)
+                QTest::mouseClick(marca, Qt::LeftButton, {}, QPoint(4, marca->height() / 2));
+            QVERIFY2(marca->isChecked() == marcada, qPrintable(caixa));
+        }
         else
             relatorios::digita(m_fm, qPrintable(caixa), texto, true);
         if (QTest::currentTestFailed())
@@ -404,7 +560,8 @@ void TestEstradasRelatorios::reports_data()
 {
     QTest::addColumn<Mundo>("mundo");
     QTest::addColumn<QString>("comando");
-    QTest::addColumn<QStringList>("filtros"); ///< box=text typed ({hoje}: today); list:box=item picked
+    QTest::addColumn<QStringList>("filtros"); ///< box=text typed ({hoje}: today); list:box=item picked;
+                                              ///< check:box ticked (check:box=Nao cleared)
     QTest::addColumn<QString>("chave");       ///< the column that tells the rows apart
     QTest::addColumn<QStringList>("linhas");  ///< every row found: column=expected;...
     QTest::addColumn<QStringList>("somas");   ///< the columns whose total the footer shows
@@ -474,6 +631,90 @@ void TestEstradasRelatorios::reports_data()
                        "LOGUSU=login11"}
         << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
 
+    // The paper company: release 1001 (São Paulo) printed, 1002 (Rio de Janeiro) printed and
+    // cancelled, an other-type note printed; each row as the note's form saved it. In the state
+    // map the company's own returns of today (one without an order's state) stay as they were.
+    const QStringList ftPapel = periodo("EdPsqCodEmp", "EdPsqDteFt1", "EdPsqDteFt2", "1");
+    QTest::newRow("papel: resumo de saidas") << Mundo::Papel << "FAT02030101" << ftPapel << "NRONFS"
+        << QStringList{"NRONFS=nf1001;APECLI=ape101;NUMRES=1001;TOTFAT=totfat1001;TOTGER=totger1001;TOTICM=toticm1001;"
+                       "TOTIPI=totipi1001;TOTPIS=totpis1001;TOTCOF=totcof1001;TOTFRT=totfrt1001;SITFAT=Faturado"}
+        << QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI", "TOTPIS", "TOTCOF", "TOTFRT"};
+    QTest::newRow("papel: resumo de canceladas") << Mundo::Papel << "FAT02030102" << ftPapel << "NRONFS"
+        << QStringList{"NRONFS=nf1002;APECLI=ape103;NUMRES=1002;TOTLIB=lib1002;TOTGER=totger1002;TOTICM=toticm1002;"
+                       "TOTIPI=totipi1002;DTCFAT={dia};OBSCFT=CLIENTE DESISTIU DA COMPRA;LOGUSU=DEMO"}
+        << QStringList{"TOTLIB", "TOTGER", "TOTICM", "TOTIPI"};
+    QTest::newRow("papel: itens faturados") << Mundo::Papel << "FAT02030103" << ftPapel << "CLIENTE|ITEM"
+        << QStringList{"CLIENTE=0000101-{ape101};ITEM=001.0001.00001-PARAFUSO SEXTAVADO 1/4 X 2;ULTQTS=100",
+                       "CLIENTE=0000101-{ape101};ITEM=001.0002.00001-DOBRADICA 3 POL CROMADA;ULTQTS=7",
+                       "CLIENTE=0000101-{ape101};ITEM=002.0001.00001-ESMALTE SINTETICO BRANCO 3,6L;ULTQTS=3"}
+        << QStringList{};
+    QTest::newRow("papel: pedidos faturados") << Mundo::Papel << "FAT020307" << ftPapel << "NUMRES"
+        << QStringList{"NUMRES=1001;NRONFS=nf1001;TOTGER=totger1001;NOMCLI=00101-{ape101}"} << QStringList{"TOTGER"};
+    QTest::newRow("papel: custos") << Mundo::Papel << "FAT020303" << ftPapel << "NRONFS"
+        << QStringList{"NRONFS=nf1001;NUMRES=1001;TOTGER=totger1001;TOTIPI=totipi1001"} << QStringList{};
+    QTest::newRow("papel: faturamento diario") << Mundo::Papel << "FAT020305"
+        << periodo("EdPsqCodEmp", "EdPsqDteFat1", "EdPsqDteFat2", "1") << "NRONFS"
+        << QStringList{"NRONFS=nf1001;TOTGER=totger1001"} << QStringList{};
+    // A release cancelled in the month it was billed stays out even when the cancelled ones count.
+    QTest::newRow("papel: faturamento diario, com canceladas") << Mundo::Papel << "FAT020305"
+        << (periodo("EdPsqCodEmp", "EdPsqDteFat1", "EdPsqDteFat2", "1") + QStringList{"check:ckIgnorarCanceladas"})
+        << "NRONFS" << QStringList{"NRONFS=nf1001;TOTGER=totger1001"} << QStringList{};
+    QTest::newRow("papel: mapa por estado") << Mundo::Papel << "FAT02030802"
+        << periodo("EdPsqCodEmp", "EdPsqDteres1", "EdPsqDteres2", "1") << "UFERES"
+        << QStringList{"UFERES=;TOTFAT=0;TOTICM=0;TOTDEV=antes::TOTDEV+0;TOTDIC=antes::TOTDIC+0",
+                       "UFERES=SP;TOTFAT=lib1001;TOTICM=toticm1001;TOTDEV=antes:SP:TOTDEV+0;TOTDIC=antes:SP:TOTDIC+0",
+                       "UFERES=RJ;TOTFAT=lib1002;TOTICM=toticm1002;TOTDEV=antes:RJ:TOTDEV+lib1002;"
+                       "TOTDIC=antes:RJ:TOTDIC+toticm1002"}
+        << QStringList{"TOTFAT", "TOTICM", "TOTDEV", "TOTDIC"};
+    QTest::newRow("papel: outras emitidas") << Mundo::Papel << "FAT02030201"
+        << periodo("EdPsqCodEmp", "EdPsqDteGr1", "EdPsqDteGr2", "1") << "NRONFS"
+        << QStringList{"NRONFS=nfOutraPapel;APECLI=ape101;TOTFAT=totit1OutraPapel;TOTGER=totge1OutraPapel;"
+                       "TOTICM=totic1OutraPapel;TOTIPI=totip1OutraPapel;TOTPIS=totpisOutraPapel;TOTCOF=totcofOutraPapel"}
+        << QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI"};
+
+    QTest::newRow("papel: outras canceladas") << Mundo::Papel << "FAT02030202"
+        << periodo("EdPsqCodEmp", "EdPsqDteGr1", "EdPsqDteGr2", "1") << "NRONFS"
+        << QStringList{"NRONFS=nfOutraPapelCancelada;APECLI=ape101;TOTGER=totge1OutraPapelCancelada;"
+                       "TOTICM=totic1OutraPapelCancelada;TOTIPI=totip1OutraPapelCancelada;DTCGER={dia};"
+                       "OBCGER=REMESSA NAO SAIU;LOGUSU=DEMO"}
+        << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
+    // The tax maps of the day: the printed notes' totals and taxes out, beside the company's own
+    // returns of today coming in. "Descontar Substituição Tributária", ticked when the ICMS map
+    // opens, leaves out the other-type note (its item is under substitution); cleared, it counts.
+    const QStringList maDia = periodo("EdPsqCodEmp", "EdPsqDteres1", "EdPsqDteres2", "1");
+    QTest::newRow("papel: mapa do icms") << Mundo::Papel << "FAT02030801" << maDia << "DTEMOV"
+        << QStringList{"DTEMOV={dia};TOTVEN=antesFAT02030801:TOTVEN+totger1001;TOTDIC=antesFAT02030801:TOTDIC+toticm1001;"
+                       "TOTCMP=antesFAT02030801:TOTCMP+0;TOTCIC=antesFAT02030801:TOTCIC+0"}
+        << QStringList{"TOTVEN", "TOTDIC", "TOTCMP", "TOTCIC"};
+    QTest::newRow("papel: mapa do icms, com substituicao") << Mundo::Papel << "FAT02030801"
+        << (maDia + QStringList{"check:CheckBox1=Nao"}) << "DTEMOV"
+        << QStringList{"DTEMOV={dia};TOTVEN=antesFAT02030801:TOTVEN+totger1001+totge1OutraPapel;"
+                       "TOTDIC=antesFAT02030801:TOTDIC+toticm1001+totic1OutraPapel"}
+        << QStringList{"TOTVEN", "TOTDIC"};
+    // Only products of codes "9..." count in the IPI map: none of these notes.
+    QTest::newRow("papel: mapa do ipi") << Mundo::Papel << "FAT02030803" << maDia << "DTEMOV" << QStringList{}
+        << QStringList{};
+    // Every note of the day in one list: the printed ones (the commercial note and the other-type
+    // one), then with "Canceladas" ticked the cancelled ones.
+    const QStringList ftGlobal = periodo("EdPsqCodEmp", "EdPsqDteFt1", "EdPsqDteFt2", "1");
+    QTest::newRow("papel: global") << Mundo::Papel << "FAT020310" << ftGlobal << "NRONFS|MODPFA"
+        << QStringList{"NRONFS=nf1001;MODPFA=Vendas;DTEFAT={dia};DTENFE=;APECLI=nom101;TOTFAT=totfat1001;"
+                       "TOTGER=totger1001;TOTICM=toticm1001;TOTIPI=totipi1001;TOTPIS=totpis1001;TOTCOF=totcof1001",
+                       "NRONFS=nfOutraPapel;MODPFA=modOutraPapel;DTEFAT={dia};DTENFE=;APECLI=nom101;TOTFAT=totit1OutraPapel;"
+                       "TOTGER=totge1OutraPapel;TOTICM=totic1OutraPapel;TOTIPI=totip1OutraPapel;"
+                       "TOTPIS=totpisOutraPapel;TOTCOF=totcofOutraPapel"}
+        << QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI", "TOTPIS", "TOTCOF"};
+    // A paper note has no transmission date: a transmission period leaves them all out.
+    QTest::newRow("papel: global, transmitidas") << Mundo::Papel << "FAT020310"
+        << (ftGlobal + QStringList{"EdPsqDteNf1={hoje}", "EdPsqDteNf2={hoje}"}) << "NRONFS|MODPFA" << QStringList{}
+        << QStringList{};
+    QTest::newRow("papel: global, canceladas") << Mundo::Papel << "FAT020310"
+        << (ftGlobal + QStringList{"check:ckCanceladas"}) << "NRONFS|MODPFA"
+        << QStringList{"NRONFS=nf1002;MODPFA=Vendas;APECLI=nom103;TOTFAT=totfat1002;TOTGER=totger1002;"
+                       "TOTICM=toticm1002;TOTIPI=totipi1002",
+                       "NRONFS=nfOutraPapelCancelada;MODPFA=modOutraPapel;APECLI=nom101;TOTFAT=totit1OutraPapelCancelada;"
+                       "TOTGER=totge1OutraPapelCancelada;TOTICM=totic1OutraPapelCancelada;TOTIPI=totip1OutraPapelCancelada"}
+        << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
     // The return of ten screws at 2,50 (ICMS 18%) on invoice 9001 of release 501, with its paper
     // entry note: the returns of the period, the items returned, the state map's credit.
     const QStringList crDev = periodo("EdPsqCodEmp", "EdPsqDteCr1", "EdPsqDteCr2", "1");
