@@ -52,14 +52,15 @@ inline void respondeCancelamento(int numero, const char *motivo)
     });
 }
 
-/// The other-type note `numero` cancelled from the browser as a clerk does it, for `motivo`.
-inline void cancelaOutraNota(int numero, const char *motivo)
+/// The note `numero` of the browser's tab `tab` ("FP" the commercial notes, "FG" the other-type
+/// ones) cancelled from the browser as a clerk does it, for `motivo`.
+inline void cancelaPeloNavegador(int numero, const char *tab, const char *motivo)
 {
     TfmManLn3 f;
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     procuraPeloNumero(f, numero);
-    QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), QStringLiteral("FG")));
+    QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), QString::fromLatin1(tab)));
     QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), numero);
     respondeCancelamento(numero, motivo);
     f.bCancelar->click();

@@ -291,19 +291,8 @@ void TestRoadsArquivos::faz(Familia familia, Feita &f)
     }
     case Familia::OutraPapel: {
         m_db = std::make_unique<TestDatabase>(true);
-        c.codEmp = 1;
         ContextoAtual() = c;
-        QDir().mkpath(Paths::dataDir());
-        QFile::remove(QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT")));
-        QVERIFY(QFile::copy(QDir(TestDatabase::demoDir()).filePath(QStringLiteral("LINCOL.TXT")),
-                            QDir(Paths::dataDir()).filePath(QStringLiteral("LINCOL.TXT"))));
-        outras::emissao::impressaoPapel() = [](const ChaveNota &, VarianteNota, QWidget *, QString *) { return true; };
-        estradaOutras::Nota n;
-        n.variante = VarianteNota::Papel;
-        n.cliente = QStringLiteral("101");
-        n.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
-        n.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
-        estradaOutras::emite(m_outras, n, f.numero);
+        estradaOutras::emitePapelDoDemo(m_outras, f.numero);
         f.empresa = 1;
         f.tabela = QStringLiteral("FatGer");
         f.onde = QStringLiteral("CODEMP = 1 and NRONFS = %1").arg(f.numero);

@@ -261,7 +261,7 @@ void TestRoadsSintegra::cleanup()
 
 void TestRoadsSintegra::cancelaOutraNota(int numero)
 {
-    cancelamento::cancelaOutraNota(numero, "nota emitida em duplicidade");
+    cancelamento::cancelaPeloNavegador(numero, "FG", "nota emitida em duplicidade");
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(estradaOutras::valor(numero, "SITGER", 1).toString(), QString("Cancelado"));

@@ -594,7 +594,7 @@ void TstDeclaracoesImportacao::notaFechadaNaoRecebePlanilha()
     QVERIFY2(numero > 0, qPrintable(Respostas::ultima().texto()));
     QCOMPARE(ModalRunner::pending(), 0);
     if (cancelada) {
-        cancelamento::cancelaOutraNota(numero, "remessa desfeita pelo cliente");
+        cancelamento::cancelaPeloNavegador(numero, "FG", "remessa desfeita pelo cliente");
         if (QTest::currentTestFailed())
             return;
     }

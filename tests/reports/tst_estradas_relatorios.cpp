@@ -237,15 +237,7 @@ void TestEstradasRelatorios::outraEnviada(const QString &nome)
 void TestEstradasRelatorios::cancelaPeloNavegador(int nro, const char *tab, const char *motivo)
 {
     gDireitos = QStringLiteral("SSSSS");
-    TfmManLn3 f;
-    f.show();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
-    cancelamento::procuraPeloNumero(f, nro);
-    QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), QString::fromLatin1(tab)));
-    QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), nro);
-    cancelamento::respondeCancelamento(nro, motivo);
-    f.bCancelar->click();
-    QCOMPARE(ModalRunner::pending(), 0);
+    cancelamento::cancelaPeloNavegador(nro, tab, motivo);
     Respostas::limpa();
 }
 
@@ -437,17 +429,11 @@ void TestEstradasRelatorios::mundoPapel()
                  .toString()
                  .trimmed(),
              QString("Cancelado"));
-    // An other-type paper note of the screws to client 101, printed.
-    outras::emissao::impressaoPapel() = [](const ChaveNota &, VarianteNota, QWidget *, QString *) { return true; };
-    estradaOutras::Nota n;
-    n.variante = VarianteNota::Papel;
-    n.cliente = QStringLiteral("101");
-    n.codigos = QStringList{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
-    n.produto = QStringLiteral("PARAFUSO SEXTAVADO 1/4 X 2");
+    // Two other-type paper notes of the screws to client 101, printed.
     int outra = 0;
     for (const QString &nome : {QStringLiteral("OutraPapel"), QStringLiteral("OutraPapelCancelada")}) {
         int nro = 0;
-        estradaOutras::emite(m_outras, n, nro);
+        estradaOutras::emitePapelDoDemo(m_outras, nro);
         if (QTest::currentTestFailed())
             return;
         Respostas::limpa();
