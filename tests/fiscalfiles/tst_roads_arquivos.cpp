@@ -26,6 +26,7 @@
 #include "../invoice/nfe_comercial_fixture.h"
 #include "../returns/entrada_fixture.h"
 #include "../returns/estrada_devolucao_fixture.h"
+#include "../returns/estrada_devolucao_nfe_fixture.h"
 #include "../rma/rma_envio_fixture.h"
 #include "../rma/romaneio_fixture.h"
 #include "../sending/envio_fixture.h"
@@ -72,6 +73,7 @@ enum class Familia {
     OutraNFeEntrada,    ///< an other-type NF-e of an incoming pattern, sent and authorised
     OutraPapel,         ///< an other-type paper note of company 1, printed
     Devolucao,          ///< a return of company 1 with its own paper entry note, printed
+    DevolucaoNFe,       ///< an NF-e return of company 40 whose entry note is an other-type NF-e, sent and authorised
     Romaneio            ///< an RMA note of company 2, from the packing list to the authorisation
 };
 
@@ -311,6 +313,25 @@ void TestRoadsArquivos::faz(Familia familia, Feita &f)
         f.onde = QStringLiteral("CODEMP = 1 and NRONFS = %1").arg(f.numero);
         return;
     }
+    case Familia::DevolucaoNFe: {
+        // The demo's release 2001 sold and sent, forty screws back on "Itens Devolvidos - NF-e",
+        // the entry note the database makes as an other-type NF-e issued and sent.
+        m_db = std::make_unique<TestDatabase>(true);
+        m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
+        c.codEmp = 40;
+        ContextoAtual() = c;
+        estradaDevolucaoNFe::Feita feita;
+        estradaDevolucaoNFe::notaEmOutrosTipos(*m_pastas, estradaDevolucaoNFe::Devolucao(), feita);
+        if (QTest::currentTestFailed())
+            return;
+        f.empresa = 40;
+        f.numero = feita.numero;
+        f.xml = feita.xml;
+        QVERIFY(!f.xml.isEmpty());
+        f.tabela = QStringLiteral("FatGer");
+        f.onde = QStringLiteral("CODEMP = 40 and NRONFS = %1").arg(f.numero);
+        return;
+    }
     case Familia::Romaneio: {
         m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(rmaEnvio::kEnvio)
                                                          + QString::fromUtf8(rmaEnvio::kEstoqueEnvio));
@@ -441,6 +462,7 @@ void TestRoadsArquivos::contabilDasNotasDosFormularios_data()
     QTest::newRow("outra nota NF-e de entrada") << Familia::OutraNFeEntrada << "FAT030602" << "Generica";
     QTest::newRow("outra nota em papel") << Familia::OutraPapel << "FAT030601" << "Generica";
     QTest::newRow("devolucao com nota de entrada em papel") << Familia::Devolucao << "FAT030602" << "Devolucoes 1";
+    QTest::newRow("devolucao NF-e com nota de entrada em outros tipos") << Familia::DevolucaoNFe << "FAT030602" << "Generica";
     QTest::newRow("nota de romaneio NF-e") << Familia::Romaneio << "FAT030601" << "Fornecedor";
 }
 

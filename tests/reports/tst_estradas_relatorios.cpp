@@ -1,7 +1,9 @@
 #include <functional>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include "../cancellation/cancelamento_fixture.h"
 #include "../invoice/nfe_comercial_fixture.h"
 #include "../returns/entrada_fixture.h"
+#include "../returns/estrada_acerto_fixture.h"
 #include "../returns/estrada_devolucao_fixture.h"
 #include "../rma/rma_envio_fixture.h"
 #include "../rma/romaneio_fixture.h"
@@ -319,6 +322,23 @@ void TestEstradasRelatorios::mundoDevolucao()
     if (QTest::currentTestFailed())
         return;
     m_v.insert(QStringLiteral("nfEntrada"), QString::number(feita.numero));
+    // A credit by settlement on the same order, typed in its list (FAT020402) by the clerk of
+    // the session (user 5, whose login the reports show).
+    Database::exec(QStringLiteral("INSERT INTO GerUsu (CODUSU, LOGUSU, NOMUSU, CODEMP, CODGUS) VALUES (5, 'BALCAO',"
+                                  " 'Balconista', 1, 1)"));
+    estradaAcerto::Acerto a;
+    a.pedido = QStringLiteral("501");
+    a.emissao = QDate(2026, 3, 1);
+    a.cliente = QStringLiteral("101");
+    a.vendedor = QStringLiteral("7");
+    a.notaFiscal = QStringLiteral("9001");
+    a.observacoes = QStringLiteral("acerto de frete");
+    a.credito = QStringLiteral("1.234,56");
+    std::unique_ptr<QWidget> lista;
+    const bool gravado = estradaAcerto::registra(a, lista);
+    estradaAcerto::fechaAberto(lista.get());
+    lista.reset();
+    QVERIFY2(gravado, qPrintable(estradaDevolucao::mostradas()));
     relatorios::contextoPadrao(QStringLiteral("MATRIZ"));
 }
 
@@ -515,6 +535,17 @@ void TestEstradasRelatorios::seleciona(const QString &comando, const QStringList
             if (marca->isChecked() != marcada)
                 QTest::mouseClick(marca, Qt::LeftButton, {}, QPoint(4, marca->height() / 2));
             QVERIFY2(marca->isChecked() == marcada, qPrintable(caixa));
+        } else if (caixa.startsWith(QLatin1String("opt:"))) {
+            auto *g = m_fm->findChild<QButtonGroup *>(caixa.mid(4));
+            QVERIFY2(g, qPrintable(caixa));
+            QAbstractButton *b = nullptr;
+            for (QAbstractButton *o : g->buttons())
+                if (o->text() == texto)
+                    b = o;
+            QVERIFY2(b, qPrintable(texto));
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Space);
+            QVERIFY(b->isChecked());
         }
         else
             relatorios::digita(m_fm, qPrintable(caixa), texto, true);
@@ -547,7 +578,7 @@ void TestEstradasRelatorios::reports_data()
     QTest::addColumn<Mundo>("mundo");
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QStringList>("filtros"); ///< box=text typed ({hoje}: today); list:box=item picked;
-                                              ///< check:box ticked (check:box=Nao cleared)
+                                              ///< check:box ticked (check:box=Nao cleared); opt:group=option clicked
     QTest::addColumn<QString>("chave");       ///< the column that tells the rows apart
     QTest::addColumn<QStringList>("linhas");  ///< every row found: column=expected;...
     QTest::addColumn<QStringList>("somas");   ///< the columns whose total the footer shows
@@ -708,6 +739,14 @@ void TestEstradasRelatorios::reports_data()
         << QStringList{"NUMRES=501;NUMNFS=9001;NFSCLI=nfEntrada;DTEDEV={dia};TOTDEV=25.00;TOTIPI=0;"
                        "NOMCLI=00101-PAULISTA;NOMVEN=00007-VENDEDOR"}
         << QStringList{"TOTDEV", "TOTIPI"};
+    // The credit by settlement on the same order: the order, the invoice and the credit as typed,
+    // the client and seller by their short names, the clerk's login, born "Indeferido".
+    QTest::newRow("devolucoes por acertos") << Mundo::Devolucao << "FAT02030602" << crDev << "NUMRES"
+        << QStringList{"NUMRES=501;DTERES=01/03/2026;NUMNFS=9001;DTECRE={dia};NOMCLI=00101-PAULISTA;"
+                       "NOMVEN=00007-VENDEDOR;TOTCRE=1234.56;OBSCRE=ACERTO DE FRETE;LOGUSU=005-BALCAO;SITCRE=Indeferido"}
+        << QStringList{"TOTCRE=1234.56"};
+    QTest::newRow("devolucoes por acertos, diferidas") << Mundo::Devolucao << "FAT02030602"
+        << (crDev + QStringList{"opt:rgStatus=Diferido"}) << "NUMRES" << QStringList{} << QStringList{};
     QStringList itensDev = periodo("EdPsqCodEmp", "EdPsqDteres1", "EdPsqDteres2", "1");
     itensDev << QStringLiteral("EdCodClp="); // the class the form offers ("1") left out
     QTest::newRow("itens devolvidos") << Mundo::Devolucao << "FAT02050501" << itensDev << "CODITE"

@@ -22,13 +22,17 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTime>
 
 #include "EsquemaNFe.h"
 #include "Respostas.h"
 #include "TestDatabase.h"
 #include "entrada_fixture.h"
+#include "estrada_acerto_fixture.h"
 #include "estrada_devolucao_fixture.h"
+#include "estrada_devolucao_nfe_fixture.h"
 #include "../invoice/nfe_comercial_fixture.h"
 #include "../sending/estrada_outras_fixture.h"
 #include "cancellation/RegistroCancelamento.h"
@@ -40,6 +44,7 @@
 #include "nfe/ContratoNFe.h"
 #include "nfe/RespostaNFe.h"
 #include "platform/db/Database.h"
+#include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
@@ -68,6 +73,8 @@ using estradaDevolucao::ativa;
 using estradaDevolucao::digita;
 using estradaDevolucao::enter;
 using estradaDevolucao::mostradas;
+using estradaDevolucaoNFe::entraComoNFe;
+using estradaDevolucaoNFe::vendeDaLista;
 
 namespace {
 
@@ -150,15 +157,7 @@ class TestRoadsDevolucao : public QObject
 
     void papelComNotaDeEntrada();
     void nfePelaCadeiaDeEntrada();
-
-    /// As company 40's clerk: the session of the NF-e company.
-    static void entraComoNFe();
-    /// The demo's release `pedido` sold by company 40's clerk: issued from the NF-e list by keys
-    /// with the note's discount `desconto` typed by Ctrl+V (empty: none); sent from the send list
-    /// when `envia` or when `editor` names boxes to type first in its NF-e data editor (F5 with
-    /// `marcas` ticked), the NF-e program's answers in `retorno`.
-    static void vendeDaLista(int pedido, const QString &desconto, const QStringList &editor, const QStringList &marcas,
-                             const QString &retorno, bool envia = false);
+    void acertoPorTeclas();
 
     /// The send of a return's entry NF-e from the send list (FATDENVIO_NFE) to the authorised
     /// XML; the completion dialog confirmed as it shows. Answers the XML.
@@ -196,6 +195,7 @@ private slots:
         QTest::addColumn<QString>("estrada");
         QTest::newRow("devolução em papel com nota de entrada") << QStringLiteral("papel");
         QTest::newRow("NF-e de entrada pela cadeia até o XML autorizado") << QStringLiteral("nfe cadeia");
+        QTest::newRow("crédito por acerto") << QStringLiteral("acerto");
     }
     void estradas()
     {
@@ -203,6 +203,7 @@ private slots:
         const std::pair<const char *, void (TestRoadsDevolucao::*)()> tabela[] = {
             {"papel", &TestRoadsDevolucao::papelComNotaDeEntrada},
             {"nfe cadeia", &TestRoadsDevolucao::nfePelaCadeiaDeEntrada},
+            {"acerto", &TestRoadsDevolucao::acertoPorTeclas},
         };
         for (const auto &[nome, percorre] : tabela)
             if (estrada == QLatin1String(nome))
@@ -215,30 +216,6 @@ private slots:
     void notaEmOutrosTipos_data();
     void notaEmOutrosTipos();
 };
-
-void TestRoadsDevolucao::entraComoNFe()
-{
-    ContextoAtual().codUsu = 7;
-    ContextoAtual().codEmp = 40;
-    ContextoAtual().ufEmp = QStringLiteral("SP");
-    ContextoAtual().flgDel = QStringLiteral("Nao");
-    ContextoAtual().codGUs = 1;
-    ContextoAtual().direitos = QStringLiteral("SSSSS");
-    gDireitos = QStringLiteral("SSSSS");
-}
-
-void TestRoadsDevolucao::vendeDaLista(int pedido, const QString &desconto, const QStringList &editor,
-                                      const QStringList &marcas, const QString &retorno, bool envia)
-{
-    entraComoNFe();
-    ContextoAtual().seqImp = 40;
-    QVERIFY2(nfeComercial::emiteDaLista(pedido, desconto), qPrintable(mostradas()));
-    Respostas::limpa();
-    if (envia || !editor.isEmpty()) {
-        QVERIFY2(!nfeComercial::enviaDaLista(pedido, retorno, editor, marcas).isEmpty(), qPrintable(mostradas()));
-        Respostas::limpa();
-    }
-}
 
 void TestRoadsDevolucao::variantesNFe_data()
 {
@@ -550,6 +527,63 @@ void TestRoadsDevolucao::nfePelaCadeiaDeEntrada()
     QVERIFY2(grupos >= 2, qPrintable(compacto.mid(compacto.indexOf("<PIS>"), 400)));
 }
 
+// A credit by settlement typed in the list of FAT020402 for order 501 (client 101, whose record
+// names no seller: the clerk types seller 7): the database numbers it within the order, the
+// editor stamps the day, the time and the clerk, the remark goes upper case, the credit as typed,
+// born "Indeferido", the commission figures left at their defaults; the list stands on it.
+void TestRoadsDevolucao::acertoPorTeclas()
+{
+    m_db = std::make_unique<TestDatabase>(false, EntradaFixture::sql());
+    ContextoAtual().codUsu = 5;
+    ContextoAtual().codEmp = 1;
+    ContextoAtual().flgDel = QStringLiteral("Nao");
+    ContextoAtual().codGUs = 1;
+    ContextoAtual().direitos = QStringLiteral("SSSSS");
+    gDireitos = QStringLiteral("SSSSS");
+    const QTime antes = QTime::currentTime().addSecs(-1);
+
+    std::unique_ptr<QWidget> lista;
+    estradaAcerto::Acerto a;
+    a.pedido = QStringLiteral("501");
+    a.emissao = QDate(2026, 3, 1);
+    a.cliente = QStringLiteral("101");
+    a.vendedor = QStringLiteral("7");
+    a.notaFiscal = QStringLiteral("9001");
+    a.observacoes = QStringLiteral("desconto por avaria");
+    a.credito = QStringLiteral("1.234,56");
+    const bool gravado = estradaAcerto::registra(a, lista);
+    estradaAcerto::fechaAberto(lista.get());
+    QVERIFY2(gravado, qPrintable(mostradas()));
+    QCOMPARE(Respostas::ultima().texto(), QStringLiteral("Confirma Lançamento de Crédito para o Cliente ?"));
+
+    QSqlQuery q = Database::exec(QStringLiteral(
+        "select CODEMP, DTERES, NUMRES, SEQCRE, CODCLI, CODVEN, NUMNFS, DTECRE, HRECRE, TOTCRE, OBSCRE, CODUSU, SITCRE,"
+        " MEDCOM, BASCOM, TOTCOM from FatCre"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toDate(), QDate(2026, 3, 1));
+    QCOMPARE(q.value(2).toInt(), 501);
+    QCOMPARE(q.value(3).toInt(), 1);
+    QCOMPARE(q.value(4).toInt(), 101);
+    QCOMPARE(q.value(5).toInt(), 7);
+    QCOMPARE(q.value(6).toInt(), 9001);
+    QCOMPARE(q.value(7).toDate(), QDate::currentDate());
+    const QTime hora = QTime::fromString(Database::cleaned(q.value(8)).toString(), QStringLiteral("HH:mm:ss"));
+    QVERIFY2(hora.isValid() && hora >= antes, qPrintable(q.value(8).toString()));
+    QCOMPARE(Decimal::fromVariant(q.value(9)).value_or(Decimal()).rounded(2).toString(), QStringLiteral("1234.56"));
+    QCOMPARE(Database::cleaned(q.value(10)).toString(), QStringLiteral("DESCONTO POR AVARIA"));
+    QCOMPARE(q.value(11).toInt(), 5);
+    QCOMPARE(Database::cleaned(q.value(12)).toString(), QStringLiteral("Indeferido"));
+    for (int c : {13, 14, 15})
+        QCOMPARE(q.value(c).toDouble(), 0.0);
+    QVERIFY(!q.next());
+    // The list, which shows today's credits, stands on the one written.
+    auto *fm = qobject_cast<TfmManCre *>(lista.get());
+    QVERIFY(fm);
+    QCOMPARE(fm->Lista->value(QStringLiteral("NUMRES")).toInt(), 501);
+    QCOMPARE(fm->Lista->value(QStringLiteral("SEQCRE")).toInt(), 1);
+}
+
 void TestRoadsDevolucao::notaEmOutrosTipos_data()
 {
     // What the clerk typed on the sale, as in variantesNFe: the note's discount by Ctrl+V, the
@@ -598,103 +632,31 @@ void TestRoadsDevolucao::notaEmOutrosTipos_data()
 // typed, referring to the sale's NF-e.
 void TestRoadsDevolucao::notaEmOutrosTipos()
 {
+    estradaDevolucaoNFe::Devolucao d;
     QFETCH(QString, desconto);
     QFETCH(QStringList, editor);
     QFETCH(QStringList, marcas);
     QFETCH(QStringList, quantidades);
     QFETCH(QStringList, encargos);
     QFETCH(QStringList, totais);
+    d.desconto = desconto;
+    d.editor = editor;
+    d.marcas = marcas;
+    d.quantidades = quantidades;
+    d.encargos = encargos;
     m_db = std::make_unique<TestDatabase>(true);
     const envio::PastasNFe pastas{QStringLiteral(QUARVEL_NFE_PROGRAMA)};
-    vendeDaLista(2001, desconto, editor, marcas, pastas.retorno, true);
+    estradaDevolucaoNFe::Feita feita;
+    estradaDevolucaoNFe::notaEmOutrosTipos(pastas, d, feita);
     if (QTest::currentTestFailed())
         return;
-    const int nota = nfeComercial::daFatura(2001, "NRONFS").toInt();
-    const QString chaveVenda = nfeComercial::daFatura(2001, "SEQNFE").toString().trimmed();
+    const QString chaveVenda = feita.chaveVenda;
     QVERIFY(nfe::chaveValida(chaveVenda));
-    entraComoNFe();
-
-    std::unique_ptr<QWidget> wl;
-    ChaveNota chave;
-    QPointer<TfmManEn1> ed = estradaDevolucao::registraPorTeclas("FATDITENS_NFE", wl, nota, 2001, QStringLiteral("DEV-SP"), chave);
-    QVERIFY2(ed, qPrintable(mostradas()));
-    estradaDevolucao::digitaQuantidades(ed, quantidades, QStringLiteral("1.202"));
-    if (QTest::currentTestFailed())
-        return;
-    // The charges: each typed in its box, Enter through the panel back to the items.
-    for (const QString &e : encargos) {
-        auto *box = ed->findChild<QLineEdit *>(e.section(QLatin1Char('='), 0, 0));
-        QVERIFY2(box, qPrintable(e));
-        digita(box, e.section(QLatin1Char('='), 1));
-        enter(box);
-    }
-    ed->grFatDv2->setFocus();
-    Respostas::nao(); // "Deseja descontar valor da substituição no crédidto do cliente?"
-    Respostas::responde([](QDialog *d) {
-        auto *c = qobject_cast<TfmManEn2 *>(d);
-        QVERIFY(c);
-        c->EdObsMdv->setFocus();
-        QTest::keyClicks(c->EdObsMdv, QStringLiteral("produto avariado"));
-        QTest::keyClick(c, Qt::Key_F12);
-    });
-    Respostas::sim(); // "Confirma a Devolução dos Itens Informados ?"
-    Respostas::sim(); // "Deseja Emitir Nota Fiscal de Entrada da Mercadoria ?"
-    Respostas::ok();  // "Atenção Nota Fiscal será gerada em Outros Tipos de Nota ..."
-    ativa(ed);
-    ed->grFatDv2->setFocus();
-    QTest::keyClick(ed->grFatDv2, Qt::Key_F12);
-    QTRY_VERIFY2(!ed, qPrintable(mostradas()));
-    const QString onde = RegistroDevolucao::condicaoChave(QStringLiteral("FatDev"));
-    const QVariantMap p = RegistroDevolucao::parametros(chave);
-    const int numGer = devolucao("NUMGER", onde, p).toInt();
-    QVERIFY2(numGer > 0, qPrintable(mostradas()));
-
-    // The other-type NF-e notes' browser: the note found, F3, Tab out of its header, F12 from
-    // the items through the steps to the issue.
-    TfmManGer *outras = nullptr;
-    const std::unique_ptr<QWidget> wo = abreComando("FATOCRIACAO_NFE", &outras);
-    QVERIFY(outras);
-    ativa(outras);
-    outras->bbPesquisa->click();
-    QVERIFY(outras->FatGer->locate(QStringLiteral("NUMGER"), numGer));
-    outras->grGer->setFocus();
-    QTest::keyClick(outras->grGer, Qt::Key_F3);
-    TfmManNge *nge = outras->entradaAberta();
-    QVERIFY2(nge, qPrintable(mostradas()));
-    ativa(nge);
-    // Dated today, referring to the invoice's NF-e.
-    QCOMPARE(nge->EdDteFat->date(), QDate::currentDate());
+    // The entry note refers to the invoice's NF-e.
     QCOMPARE(Database::cleaned(Database::scalar(QStringLiteral("select NFE_REF from FATGER_REF where CODEMP = 40 and ID_FATGER = :N"),
-                                                {{QStringLiteral("N"), numGer}}))
+                                                {{QStringLiteral("N"), feita.numGer}}))
                  .toString(),
              chaveVenda);
-    for (int i = 0; i < 12 && QApplication::focusWidget() && nge->Panel1->isAncestorOf(QApplication::focusWidget()); ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    int numero = 0;
-    // Its pattern posts receivables: one instalment of the whole note in 30 days.
-    entradaNFe::emitePelosPassos(*nge->Itens, QStringLiteral("DEVOLUCAO DE VENDA"), numero, true, [](QDialog *d) {
-        auto *ng3 = qobject_cast<TfmManNg3 *>(d);
-        QVERIFY2(ng3, entradaNFe::diz(d).constData());
-        QApplication::setActiveWindow(d);
-        const QString saldo = ng3->lbSaldo->text();
-        digita(ng3->EdPra, QStringLiteral("30"));
-        digita(ng3->EdVlp, saldo);
-        ng3->EdCodBan->setFocus();
-        QTest::keyClick(ng3->EdCodBan, Qt::Key_Return);
-        QApplication::setActiveWindow(d);
-        if (ng3->emLinha())
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
-        QTest::keyClick(d, Qt::Key_F12);
-    });
-    QVERIFY2(numero > 0, qPrintable(mostradas()));
-
-    estradaOutras::Nota n;
-    n.natureza = QStringLiteral("DEVOLUCAO DE VENDA");
-    n.entrada = true;
-    estradaOutras::Emitida feita;
-    estradaOutras::envia(pastas, n, numero, feita);
-    if (QTest::currentTestFailed())
-        return;
     const QString texto = QString::fromUtf8(feita.xml);
     QVERIFY2(ipiQueNaoConfere(texto).isEmpty(), qPrintable(ipiQueNaoConfere(texto)));
     for (const QString &e : {QStringLiteral("<tpNF>0</tpNF>"), QStringLiteral("<finNFe>4</finNFe>"),
