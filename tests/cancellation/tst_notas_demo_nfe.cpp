@@ -214,15 +214,9 @@ private slots:
     {
         QVERIFY(standin::geraXmlAutorizadas(certificado()).recusas.isEmpty());
         gDireitos = QStringLiteral("SSSSS");
-        TfmManLn3 f;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        cancelamento::procuraPeloNumero(f, 4122);
-        QVERIFY(f.FatPed->locate(QStringLiteral("TAB"), QStringLiteral("FG")));
-        QCOMPARE(f.FatPed->value(QStringLiteral("NRONFS")).toInt(), 4122);
-        cancelamento::respondeCancelamento(4122, "nota emitida em duplicidade");
-        f.bCancelar->click();
-        QCOMPARE(ModalRunner::pending(), 0);
+        cancelamento::cancelaPeloNavegador(4122, "FG", "nota emitida em duplicidade");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(valor("select SITGER from FatGer where NRONFS = 4122"), QString("Cancelado"));
         QCOMPARE(valor("select PRCNFE from FatGer where NRONFS = 4122").size(), 15);
     }

@@ -254,14 +254,9 @@ void TestRoadsArquivos::faz(Familia familia, Feita &f)
         f.tabela = QStringLiteral("FatPed");
         f.onde = QStringLiteral("CODEMP = 40 and NUMRES = 2001");
         if (familia == Familia::ComercialCancelada) {
-            TfmManLn3 lista;
-            lista.show();
-            QVERIFY(QTest::qWaitForWindowActive(&lista));
-            cancelamento::procuraPeloNumero(lista, f.numero);
-            QVERIFY(lista.FatPed->locate(QStringLiteral("TAB"), QStringLiteral("FP")));
-            cancelamento::respondeCancelamento(f.numero, "pedido cancelado pelo cliente");
-            lista.bCancelar->click();
-            QCOMPARE(ModalRunner::pending(), 0);
+            cancelamento::cancelaPeloNavegador(f.numero, "FP", "pedido cancelado pelo cliente");
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(daNota(f, QStringLiteral("SITFAT")).toString(), QStringLiteral("Cancelado"));
         }
         return;
