@@ -238,19 +238,9 @@ void TestRoadsSintegra::init()
 void TestRoadsSintegra::cleanup()
 {
     DescartaEditor();
-    if (m_outras) {
-        if (TfmManNge *e = m_outras->entradaAberta()) {
-            e->NotaEmitida = QStringLiteral("S");
-            e->close();
-        }
-        delete m_outras.data();
-    }
+    estradaOutras::fechaAberta(m_outras);
     estradaDevolucao::fechaAbertas();
-    while (QWidget *ed = TfmManRom::editorAberto()) {
-        if (auto *r = qobject_cast<TfmManRo1 *>(ed))
-            r->EmissaoEncerrada = QStringLiteral("S");
-        delete ed;
-    }
+    rmaEnvio::fechaEditores();
     QApplication::processEvents();
     outras::emissao::restauraImpressaoPapel();
     m_pastas.reset();
