@@ -331,21 +331,14 @@ void TestRoadsArquivos::faz(Familia familia, Feita &f)
         m_db = std::make_unique<TestDatabase>(false, QString::fromUtf8(kRomaneioFixture) + QString::fromUtf8(rmaEnvio::kEnvio)
                                                          + QString::fromUtf8(rmaEnvio::kEstoqueEnvio));
         m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
-        c.codEmp = 2;
-        c.logUsu = QStringLiteral("ROMANA");
         ContextoAtual() = c;
-        rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
-        if (QTest::currentTestFailed())
-            return;
-        rmaEnvio::enviaPelaLista(1, QStringLiteral("DEVOLUCAO AO FORNECEDOR"));
+        f.xml = rmaEnvio::emiteEEnviaNota1(m_pastas->retorno);
         if (QTest::currentTestFailed())
             return;
         f.empresa = 2;
         f.numero = 1;
         f.tabela = QStringLiteral("CmpNfs");
         f.onde = QStringLiteral("CODEMP = 2 and NRONFS = 1");
-        f.xml = envio::leArquivo(
-            QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(1, rmaEnvio::nota(1, "SEQNFE").toString())));
         QVERIFY(!f.xml.isEmpty());
         return;
     }

@@ -307,17 +307,10 @@ void TestRoadsSintegra::fazNota(Familia familia, Nota &nota, QByteArray &xml)
         return;
     }
     case Familia::RmaNFe: {
-        ContextoAtual().codEmp = 2;
-        ContextoAtual().logUsu = QStringLiteral("ROMANA");
-        rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"), QStringLiteral("6,00"));
-        if (QTest::currentTestFailed())
-            return;
-        rmaEnvio::enviaPelaLista(1, QStringLiteral("DEVOLUCAO AO FORNECEDOR"));
+        xml = rmaEnvio::emiteEEnviaNota1(m_pastas->retorno, QStringLiteral("TRANSPORTES RAPIDOS"), QStringLiteral("6,00"));
         if (QTest::currentTestFailed())
             return;
         nota.numero = 1;
-        const QString chave = rmaEnvio::nota(1, "SEQNFE").toString();
-        xml = envio::leArquivo(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(1, chave)));
         QVERIFY(!xml.isEmpty());
         return;
     }

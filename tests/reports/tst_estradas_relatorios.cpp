@@ -349,22 +349,16 @@ void TestEstradasRelatorios::mundoRomaneio()
     m_pastas = std::make_unique<envio::PastasNFe>(QStringLiteral(QUARVEL_NFE_PROGRAMA));
     TestKit::registraDocumentosAbertos();
     qunsetenv(nfe::kVariavelResultado);
-    ContextoAtual().codEmp = 2;
     ContextoAtual().ufEmp = QStringLiteral("SP");
     ContextoAtual().codGUs = 1;
     ContextoAtual().direitos = QStringLiteral("SSSSS");
     ContextoAtual().codUsu = 7;
-    ContextoAtual().logUsu = QStringLiteral("ROMANA");
     ContextoAtual().flgDel = QStringLiteral("Nao");
     gDireitos = QStringLiteral("SSSSS");
-    rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
+    const QByteArray xml = rmaEnvio::emiteEEnviaNota1(m_pastas->retorno);
     if (QTest::currentTestFailed())
         return;
-    rmaEnvio::enviaPelaLista(1, QStringLiteral("DEVOLUCAO AO FORNECEDOR"));
-    if (QTest::currentTestFailed())
-        return;
-    const QString chave = rmaEnvio::nota(1, "SEQNFE").toString();
-    guardaXml(QStringLiteral("Rma"), 1, envio::leArquivo(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(1, chave))));
+    guardaXml(QStringLiteral("Rma"), 1, xml);
     relatorios::contextoPadrao(QStringLiteral("FILIAL"));
 }
 

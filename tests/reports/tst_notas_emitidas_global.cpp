@@ -750,20 +750,13 @@ void TestNotasEmitidasGlobal::fazNota(NgFamilia familia, const QDate &dia, int &
         // Company 2 of the packing-list world: two of each of two items for supplier 1 under
         // profile 5.949, issued today by the note wizard (note 1) and sent from the RMA send list.
         QVERIFY(dia == QDate::currentDate());
-        ContextoAtual().codEmp = 2;
         ContextoAtual().codUsu = 7;
-        ContextoAtual().logUsu = QStringLiteral("ROMANA");
         ContextoAtual().flgDel = QStringLiteral("Nao");
         gDireitos = QStringLiteral("SSSSS");
-        rmaEnvio::emitePeloAssistente(QStringLiteral("TRANSPORTES RAPIDOS"));
-        if (QTest::currentTestFailed())
-            return;
-        rmaEnvio::enviaPelaLista(1, QStringLiteral("DEVOLUCAO AO FORNECEDOR"));
+        xml = rmaEnvio::emiteEEnviaNota1(m_pastas->retorno);
         if (QTest::currentTestFailed())
             return;
         numero = 1;
-        const QString chave = rmaEnvio::nota(1, "SEQNFE").toString();
-        xml = envio::leArquivo(QDir(m_pastas->retorno).filePath(nfe::nomeXmlRetorno(1, chave)));
         QVERIFY(!xml.isEmpty());
         return;
     }

@@ -27,6 +27,7 @@
 #include "controls/ThGrid.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "nfe/ContratoNFe.h"
 #include "notebase/print/ImpressaoNota.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
@@ -439,6 +440,25 @@ inline void enviaPelaLista(int nro, const QString &natureza)
         vistas << m.texto();
     QVERIFY2(nota(nro, "ENVNFE").toString() == QLatin1String("Sim"),
              qPrintable(vistas.join(QStringLiteral(" | ")) + lista->memo_erro->toPlainText()));
+}
+
+/// The packing-list world's note as company 2's clerk (ROMANA) makes it: issued by the wizard
+/// (emitePeloAssistente, with the carrier and freight given) and sent from the RMA send list
+/// under "DEVOLUCAO AO FORNECEDOR"; note 1, authorised. Its authorised XML, read from the NF-e
+/// program's folder of replies `retorno`; none when a step failed.
+inline QByteArray emiteEEnviaNota1(const QString &retorno, const QString &transportadora = QStringLiteral("TRANSPORTES RAPIDOS"),
+                                   const QString &frete = {})
+{
+    ContextoAtual().codEmp = 2;
+    ContextoAtual().logUsu = QStringLiteral("ROMANA");
+    emitePeloAssistente(transportadora, frete);
+    if (QTest::currentTestFailed())
+        return {};
+    enviaPelaLista(1, QStringLiteral("DEVOLUCAO AO FORNECEDOR"));
+    if (QTest::currentTestFailed())
+        return {};
+    QFile f(QDir(retorno).filePath(nfe::nomeXmlRetorno(1, nota(1, "SEQNFE").toString())));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// The ICMS situations the send list's item strip may be given (registered codes only), and the
