@@ -43,22 +43,23 @@ const Origem kOrigens[] = {
      " ORDER BY p.DTEFAT, p.NRONFS, p.ID_LOJFAT"},
     // A sales invoice keeps the client's billing address only where the NF-e took it; a printed
     // note printed the client's own (FinCli): the note's address when it holds a street or its
-    // type, else the client's, as a whole.
+    // type, else the client's, as a whole (the client joined again, as `a`, only then).
     {"FatPed p",
      " WHERE p.CODEMP = :EMP AND p.DTEFAT >= :INI AND p.DTEFAT <= :FIM AND p.FLGIMP = 'Sim'"
      " AND p.SITFAT = 'Faturado' AND p.MODPFA = 'Vendas' AND p.INTFIN = 'Sim'",
      "SELECT p.CODEMP, p.DTERES, p.NUMRES, p.SEQLIB, p.SEQFAT, p.NRONFS, p.DTEFAT, p.HREFAT, p.CODCF1,"
      " p.CGCCLI, c.NOMCLI,"
-     " IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.TEFCLI, p.TEFCLI), IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.ENFCLI, p.ENFCLI),"
-     " IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.NRFCLI, p.NRFCLI), IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.RFFCLI, p.RFFCLI),"
-     " IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.BAFCLI, p.BAFCLI), IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.CIFCLI, p.CIFCLI),"
-     " IIF(TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = '', c.UFFCLI, p.UFFCLI),"
+     " IIF(a.CODCLI IS NULL, p.TEFCLI, a.TEFCLI), IIF(a.CODCLI IS NULL, p.ENFCLI, a.ENFCLI),"
+     " IIF(a.CODCLI IS NULL, p.NRFCLI, a.NRFCLI), IIF(a.CODCLI IS NULL, p.RFFCLI, a.RFFCLI),"
+     " IIF(a.CODCLI IS NULL, p.BAFCLI, a.BAFCLI), IIF(a.CODCLI IS NULL, p.CIFCLI, a.CIFCLI),"
+     " IIF(a.CODCLI IS NULL, p.UFFCLI, a.UFFCLI),"
      " p.BASICM, p.TOTICM, p.BASSUB, p.TOTSUB, p.TOTFAT, p.TOTFRT, p.TOTSEG, p.TOTDSR, p.TOTIPI,"
      " p.TOTDES, p.TOTGER, p.TOTSER, p.TOTISS, p.TIPFRT, p.CGCTRA, p.NOMTRA, p.INSTRA, p.TENTRA,"
      " p.ENDTRA, p.NUMTRA, p.CIDTRA, p.UFETRA, p.PLCTRA, p.UFEPLC, p.ALTVOL, p.ESPFAT, p.MARFAT,"
      " p.INFLIQ, p.INFBRT, p.OB1FAT, p.OB2FAT, p.OB3FAT, p.OB4FAT, p.OB5FAT, p.OB6FAT, p.OB7FAT,"
      " p.OB8FAT, (SELECT f.DSRPFA FROM EstPfa f WHERE f.CODPFA = p.CODPFA AND f.TIPPFA = p.TIPPFA)"
-     " FROM FatPed p LEFT JOIN FinCli c ON c.CODCLI = p.CODCLI",
+     " FROM FatPed p LEFT JOIN FinCli c ON c.CODCLI = p.CODCLI"
+     " LEFT JOIN FinCli a ON a.CODCLI = p.CODCLI AND TRIM(COALESCE(p.TEFCLI, '') || COALESCE(p.ENFCLI, '')) = ''",
      "SELECT i.CODEMP, i.DTERES, i.NUMRES, i.SEQLIB, i.SEQFAT, i.CODGRU, i.CODSUB, i.CODPRO, i.DESPE2,"
      " i.CLSIPI, i.CODUND, i.QTPPE2, i.VLUPE2, i.TOTPE2, i.CODST1, i.CODST2, i.ICMPE2, i.IPIPE2, i.TOTIPI"
      " FROM FatPed p JOIN FatPe2 i ON i.CODEMP = p.CODEMP AND i.DTERES = p.DTERES"
