@@ -128,8 +128,7 @@ void seleciona(Query &l, const Filtros &f)
     const QString sql = selecao(f, p);
     l.close();
     l.setSql(sql);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        l.setParam(it.key(), it.value());
+    l.setParams(p);
     l.open();
 }
 

@@ -138,8 +138,7 @@ void abre(Query &lista, const QString &sql, const QVariantMap &p)
 {
     lista.close();
     lista.setSql(sql);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        lista.setParam(it.key(), it.value());
+    lista.setParams(p);
     lista.open();
 }
 } // namespace
@@ -212,8 +211,7 @@ void abreItens(Query &itens, const Linha &l)
     if (l.tab.isEmpty())
         return;
     itens.setSql(sql);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        itens.setParam(it.key(), it.value());
+    itens.setParams(p);
     itens.open();
     // Quantity and price with four decimals, the rates whole, the total in cents.
     for (const char *c : {"QTPPE4", "VLUPE4"})

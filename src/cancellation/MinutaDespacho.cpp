@@ -188,8 +188,7 @@ void seleciona(Query &lista, const Filtros &f)
     const QString sql = selecao(f, p);
     lista.close();
     lista.setSql(sql);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        lista.setParam(it.key(), it.value());
+    lista.setParams(p);
     lista.open();
 }
 

@@ -511,8 +511,7 @@ void TfmManRegra::recarrega(LookupCombo *lista, const QVariantMap &parametros)
 {
     Query q;
     q.setSql(lista->property("sqlLista").toString());
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setParams(parametros);
     q.open();
     const QVariant atual = lista->value();
     const QSignalBlocker bloqueio(lista);

@@ -148,8 +148,7 @@ void abreNota(Query &q, const ChaveNota &chave, VarianteNota variante)
     q.close();
     q.setSql(lista(variante).selecao() + ON_CHAVE);
     const QVariantMap p = onParametros(chave);
-    for (auto it = p.constBegin(); it != p.constEnd(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setParams(p);
     for (const auto &v : parametrosVariante())
         q.setParam(v.first, v.second);
     q.open();
@@ -209,8 +208,7 @@ void abreCabecalho(Query &c, const ChaveNota &k)
 {
     c.close();
     const QVariantMap p = onParametros(k);
-    for (auto it = p.constBegin(); it != p.constEnd(); ++it)
-        c.setParam(it.key(), it.value());
+    c.setParams(p);
     c.open();
 }
 

@@ -69,8 +69,7 @@ void preparaItens(Query &itens, const ChaveNota &k, const QString &extra, const 
                  + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2"))
                  + QStringLiteral(" and FatDv2.UltQtd > 0 Order by ") + ordem);
     const QVariantMap p = RegistroDevolucao::parametros(k);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        itens.setParam(it.key(), it.value());
+    itens.setParams(p);
     itens.addCalculatedField(QStringLiteral("CODITE"), QMetaType::QString, [](const Query &q, int row) -> QVariant {
         return texto(q, row, "CODCLP") + QLatin1Char('-') + texto(q, row, "CODGRU") + QLatin1Char('.')
                + texto(q, row, "CODSUB") + QLatin1Char('.') + texto(q, row, "CODPRO");

@@ -397,8 +397,7 @@ bool abreRelatorio(Query &q, const ChaveAcerto &chave)
     q.close();
     q.setSql(sqlRelatorio());
     const QVariantMap p = acChave(chave);
-    for (auto it = p.constBegin(); it != p.constEnd(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setParams(p);
     q.open();
     return !q.isEmpty();
 }

@@ -72,8 +72,7 @@ TfmManDn1::TfmManDn1(const ChaveNota &chave, VarianteNota variante, QWidget *par
     // The totals the database works out again from freight, insurance and expenses.
     FatDev->setReadBackColumns({"TOTFRT", "TOTSEG", "TOTDES", "TOTGER", "TOTDEV", "BASICM", "TOTICM", "SITDEV", "NRONFS"});
     const QVariantMap p = RegistroDevolucao::parametros(chave);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        FatDev->setParam(it.key(), it.value());
+    FatDev->setParams(p);
     DsDev = new DataSource(this, FatDev, QStringLiteral("DsDev"));
     DsDev->setAutoEdit(false);
 
@@ -83,8 +82,7 @@ TfmManDn1::TfmManDn1(const ChaveNota &chave, VarianteNota variante, QWidget *par
                    + RegistroDevolucao::condicaoChave(QStringLiteral("FatDv2"))
                    + QStringLiteral(" and FatDv2.UltQtd > 0 Order by FatDv2.SeqDv2"));
     FatDv2->setKeyFields(QStringLiteral("CODEMP;DTERES;NUMRES;SEQLIB;SEQFAT;SEQDEV;SEQDV2"));
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        FatDv2->setParam(it.key(), it.value());
+    FatDv2->setParams(p);
     DsDv2 = new DataSource(this, FatDv2, QStringLiteral("DsDv2"));
 
     auto *l = new QVBoxLayout(this);

@@ -315,10 +315,8 @@ void TfmManEn1::abreRegistro()
         return;
     }
     const QVariantMap p = RegistroDevolucao::parametros(m_chave);
-    for (auto it = p.cbegin(); it != p.cend(); ++it) {
-        FatDev->setParam(it.key(), it.value());
-        FatDv2->setParam(it.key(), it.value());
-    }
+    FatDev->setParams(p);
+    FatDv2->setParams(p);
     FatDev->open();
     FatDv2->open();
     if (FatDev->isEmpty()) {
@@ -707,10 +705,8 @@ void TfmManEn1::SalvaCabecalho()
             ErroNoCampo(QString::fromStdString(e.what()), EdNumNfs);
         }
         const QVariantMap p = RegistroDevolucao::parametros(m_chave);
-        for (auto it = p.cbegin(); it != p.cend(); ++it) {
-            FatDev->setParam(it.key(), it.value());
-            FatDv2->setParam(it.key(), it.value());
-        }
+        FatDev->setParams(p);
+        FatDv2->setParams(p);
         FatDev->refresh();
         FatDv2->refresh();
         m_nota.reset();

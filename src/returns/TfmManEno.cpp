@@ -310,8 +310,7 @@ void TfmManEno::MostraSo(const ChaveNota &k)
     FatDev->close();
     FatDev->setSql(ListaDevolucoes::sqlDaChave());
     const QVariantMap p = RegistroDevolucao::parametros(k);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        FatDev->setParam(it.key(), it.value());
+    FatDev->setParams(p);
     FatDev->open();
     DsDevDataChange();
 }

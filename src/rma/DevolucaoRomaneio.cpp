@@ -221,8 +221,7 @@ ReportDocument impressao(const Chave &k)
         " Where FatDe2.CodEmp = :CodEmp and FatDe2.DteRes = :DteRes and FatDe2.NumRes = :NumRes"
         " and FatDe2.SeqLib = :SeqLib and FatDe2.SeqDep = :SeqDep and FatDe2.UltQts > 0 Order by FatDe2.SeqDe2"));
     const QVariantMap p = parametros(k);
-    for (auto it = p.begin(); it != p.end(); ++it)
-        itens.setParam(it.key(), it.value());
+    itens.setParams(p);
     itens.open();
 
     Report r;

@@ -61,8 +61,7 @@ ReportDocument Monta(const Romaneio::Chave &chave, const ContextoLogin &login)
     Query itens(nullptr, QStringLiteral("CmpNf2"));
     itens.setSql(QStringLiteral("Select * From CmpNf2 Where CodEmp = :CodEmp and DteNfs = :DteNfs and SeqNfs = :SeqNfs"
                                 " Order by NroNf2"));
-    for (auto it = k.begin(); it != k.end(); ++it)
-        itens.setParam(it.key(), it.value());
+    itens.setParams(k);
     itens.addCalculatedField(QStringLiteral("TEXTOITEM"), QMetaType::QString, [](const Query &q, int row) -> QVariant {
         QString t = texto(q, row, "DESNF2") + QLatin1Char('\n') + texto(q, row, "CODCLP") + QLatin1Char('-')
                     + texto(q, row, "CODGRU") + QLatin1Char('.') + texto(q, row, "CODSUB") + QLatin1Char('.')

@@ -128,8 +128,7 @@ void TfmManLro::abreLista(const QString &sql, const QVariantMap &parametros)
 {
     CmpNfs->close();
     CmpNfs->setSql(sql);
-    for (auto it = parametros.begin(); it != parametros.end(); ++it)
-        CmpNfs->setParam(it.key(), it.value());
+    CmpNfs->setParams(parametros);
     CmpNfs->open();
     mostraFornecedor();
 }

@@ -156,8 +156,7 @@ TfmManRo2::TfmManRo2(const Romaneio::Chave &chave, TfmManLro *lista) : TfmPadrao
     const QVariantMap p{{QStringLiteral("CodEmp"), chave.codEmp}, {QStringLiteral("DteNfs"), chave.dteNfs},
                         {QStringLiteral("SeqNfs"), chave.seqNfs}};
     for (Query *q : {CmpNfs, CmpNf2})
-        for (auto it = p.begin(); it != p.end(); ++it)
-            q->setParam(it.key(), it.value());
+        q->setParams(p);
     FormCreate();
     CmpNfs->open();
     CmpNf2->open();

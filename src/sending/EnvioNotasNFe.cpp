@@ -40,8 +40,7 @@ void preparaNota(const TipoNota &tipo, Query &q, const ChaveNota &nota)
                                                       QStringLiteral(" Where ") + tipo.condicaoChave(tipo.tabela + QLatin1Char('.')));
     q.setSql(lista.selecao());
     const QVariantMap p = tipo.parametrosChave(nota);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        q.setParam(it.key(), it.value());
+    q.setParams(p);
     q.setKeyFields(lista.camposChave());
 }
 

@@ -169,8 +169,7 @@ TfmManCn1_NFE::TfmManCn1_NFE(const TipoNota &tipo, const ChaveNota &chave, QWidg
     m_fat.setSql(QStringLiteral("Select ") + (tipo.colunasChave + tipo.colunasCompletude).join(QStringLiteral(", "))
                  + QStringLiteral(" From ") + tipo.tabela + QStringLiteral(" Where ") + tipo.condicaoChave());
     const QVariantMap chaves = tipo.parametrosChave(chave);
-    for (auto it = chaves.cbegin(); it != chaves.cend(); ++it)
-        m_fat.setParam(it.key(), it.value());
+    m_fat.setParams(chaves);
     m_fat.setKeyFields(tipo.camposChave());
     m_fat.setCachedUpdates(true);
     m_fat.open();

@@ -226,6 +226,12 @@ void Query::setParam(const QString &name, const QVariant &value)
     m_params[key] = value;
 }
 
+void Query::setParams(const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        setParam(it.key(), it.value());
+}
+
 QVariant Query::param(const QString &name) const { return m_params.value(name.toUpper()); }
 
 void Query::addListener(QueryListener *l)

@@ -229,6 +229,7 @@ public:
     QStringList paramNames() const; ///< upper case, in order of first appearance
     bool hasParam(const QString &name) const;
     void setParam(const QString &name, const QVariant &value); ///< throws DbError on an unknown name
+    void setParams(const QVariantMap &values); ///< each as setParam
     QVariant param(const QString &name) const;
 
     /// Columns that identify one row (names joined by ";"): a save reads its row again by
