@@ -569,9 +569,12 @@ void TfmManNot::MostraFrete()
     if (EdModFrt->count() == 0)
         PreencheModosFrete();
     if (FatPed->value(QStringLiteral("MODFRT")).isNull()) {
-        // The recipient's mode, shown as its TIPFRT row ("1 - ..."); the mode the NF-e sends
-        // (ID_FRETE) is the same one when none is set.
-        const int codigo = QString::fromLatin1(m_dif->freteInicial).toInt();
+        // The order's freight: a CIF order's freight is the issuer's (TIPFRT 0), any other the
+        // recipient's ("1 - ..."), as the paper note prints it; nothing here lets the clerk
+        // change it afterwards. Shown as its TIPFRT row; the mode the NF-e sends (ID_FRETE) is
+        // the same one when none is set.
+        const bool cif = FatPed->value(QStringLiteral("FRTFAT")).toString().trimmed() == QLatin1String("CIF");
+        const int codigo = cif ? 0 : QString::fromLatin1(m_dif->freteInicial).toInt();
         const QVariant nome = TIPFRT->lookup(QStringLiteral("ID"), codigo, QStringLiteral("NOMFRT"));
         FatPed->setValue(QStringLiteral("MODFRT"), nome.isNull() ? QString::number(codigo) : nome.toString());
         if (FatPed->value(QStringLiteral("ID_FRETE")).isNull())

@@ -273,11 +273,15 @@ void TestNfe::editorFreteEEnderecoDeCobranca_data()
     QTest::addColumn<QVariant>("freteAntes");
     QTest::addColumn<QString>("frete");
     QTest::addColumn<QString>("mostrado");
-    // Without one, the recipient's code of the NF-e (1), never 2 (freight by a third party).
+    QTest::addColumn<QString>("freteDoPedido");
+    QTest::addColumn<int>("codigo");
+    // Without one, the order's: CIF the issuer's (0), FOB the recipient's code of the NF-e (1),
+    // never 2 (freight by a third party).
     const QString fob = QStringLiteral("1 - Contratação do Frete por conta do destinatário/remetente (FOB)");
-    QTest::newRow("sem modalidade: destinatario") << QVariant() << fob << fob;
-    QTest::newRow("modalidade mantida") << QVariant(QStringLiteral("0 - Emitente")) << "0 - Emitente"
-                                         << "0 - Contratação do Frete por conta do Remetente (CIF)";
+    const QString cif = QStringLiteral("0 - Contratação do Frete por conta do Remetente (CIF)");
+    QTest::newRow("sem modalidade, pedido CIF: remetente") << QVariant() << cif << cif << "CIF" << 0;
+    QTest::newRow("sem modalidade, pedido FOB: destinatario") << QVariant() << fob << fob << "FOB" << 1;
+    QTest::newRow("modalidade mantida") << QVariant(QStringLiteral("0 - Emitente")) << "0 - Emitente" << cif << "FOB" << 0;
 }
 
 void TestNfe::editorFreteEEnderecoDeCobranca()
@@ -285,6 +289,10 @@ void TestNfe::editorFreteEEnderecoDeCobranca()
     QFETCH(QVariant, freteAntes);
     QFETCH(QString, frete);
     QFETCH(QString, mostrado);
+    QFETCH(QString, freteDoPedido);
+    QFETCH(int, codigo);
+    Database::exec(QStringLiteral("update PedRes set FRTRES = :f where CodEmp = 40 and NumRes = 2001"),
+                   {{QStringLiteral("f"), freteDoPedido}});
     // The client's billing address changed since the order: the header takes the new one.
     Database::exec(QStringLiteral("update FinCli set ENFCLI = '  DAS ACACIAS  ', NRFCLI = '42' where CodCli = 401"));
     m_lista = nfeLista();
@@ -311,7 +319,7 @@ void TestNfe::editorFreteEEnderecoDeCobranca()
         QVERIFY(nfeSaiCabecalho(ed));
         QTRY_COMPARE(nfeValor(QStringLiteral("select MODFRT from FatPed where CodEmp = 40 and NumRes = 2001")).toString(), frete);
         // The mode the NF-e sends (ID_FRETE) is the same one.
-        QCOMPARE(nfeValor(QStringLiteral("select ID_FRETE from FatPed where CodEmp = 40 and NumRes = 2001")).toInt(), 1);
+        QCOMPARE(nfeValor(QStringLiteral("select ID_FRETE from FatPed where CodEmp = 40 and NumRes = 2001")).toInt(), codigo);
         QCOMPARE(nfeValor(QStringLiteral("select ENFCLI || ',' || NRFCLI || ',' || CEFCLI || ',' || ID_FINCIF from FatPed"
                                          " where CodEmp = 40 and NumRes = 2001"))
                      .toString(),
@@ -714,7 +722,8 @@ void TestNfe::cadeiaPorTeclas()
     TfmManNot *ed = nfeF4(*m_lista, 2001);
     QVERIFY(ed);
     QCOMPARE(ed->FatPed->value(QStringLiteral("ENFCLI")).toString(), QStringLiteral("DAS ACACIAS"));
-    QCOMPARE(ed->EdModFrt->currentText(), QStringLiteral("1 - Contratação do Frete por conta do destinatário/remetente (FOB)"));
+    // Order 2001 is CIF: the issuer's freight.
+    QCOMPARE(ed->EdModFrt->currentText(), QStringLiteral("0 - Contratação do Frete por conta do Remetente (CIF)"));
     QCOMPARE(ed->pnNomEmp->text(), QStringLiteral("DEMO NFE"));
     QVERIFY(nfeSaiCabecalho(ed));
     QCOMPARE(nfeValor(QStringLiteral("select ENFCLI from FatPed where CodEmp = 40 and NumRes = 2001")).toString(),

@@ -142,6 +142,8 @@ private slots:
     void estrada();
     void consumidor_data();
     void consumidor();
+    void modalidadeDoFrete_data();
+    void modalidadeDoFrete();
 };
 
 void TestRoadsComercial::init()
@@ -465,6 +467,37 @@ void TestRoadsComercial::consumidor()
         QCOMPARE(l.itens.first().value(QStringLiteral("vICMSUFDest")), 7792);
         QCOMPARE(l.totais.value(QStringLiteral("vICMSUFDest")), 7792);
     }
+}
+
+void TestRoadsComercial::modalidadeDoFrete_data()
+{
+    QTest::addColumn<QString>("fretePedido");
+    QTest::addColumn<QString>("modFrete");
+    QTest::newRow("pedido CIF: por conta do remetente") << "CIF" << "0";
+    QTest::newRow("pedido FOB: por conta do destinatario") << "FOB" << "1";
+}
+
+// The freight the order was sold with is the one the NF-e declares: nothing on the road lets
+// the clerk choose another, and the paper note prints the order's.
+void TestRoadsComercial::modalidadeDoFrete()
+{
+    QFETCH(QString, fretePedido);
+    QFETCH(QString, modFrete);
+    Database::exec(QStringLiteral("update PedRes set FRTRES = :f where CodEmp = 40 and NumRes = 2001"),
+                   {{QStringLiteral("f"), fretePedido}});
+    TfmManNot *ed = nfeComercial::abreEditor(m_lista, 2001, 0);
+    QVERIFY2(ed, qPrintable(envio::mostradas()));
+    nfeComercial::Vista v;
+    nfeComercial::emite(ed, v, nfeComercial::digitadoDaLiberacao(2001));
+    if (QTest::currentTestFailed())
+        return;
+    for (int i = 0; i < 100 && EditorAberto(); ++i)
+        QTest::qWait(50);
+    QVERIFY2(!EditorAberto(), qPrintable(envio::mostradas()));
+    Respostas::limpa();
+    const QByteArray xml = envia(2001, {}, {}, {}, {}, {});
+    QVERIFY2(!xml.isEmpty(), qPrintable(envio::mostradas()));
+    QVERIFY2(xml.contains("<modFrete>" + modFrete.toLatin1() + "</modFrete>"), xml.constData());
 }
 
 QTEST_MAIN(TestRoadsComercial)
