@@ -3,7 +3,8 @@
 --
 -- A new item with a substitution rule (CODSTR, TIPSTR) and no substitution rate takes, from the
 -- rule's row for the note's state, the issuer's state and regime (EstUfe), the rate (ICMSUB), the
--- margin (MRGSUB) and the reduction of its base (REDSUB, which the item's own amounts of 0510
+-- margin (MRGSUB; the one the rules window keeps since, 1180) and the reduction of its base
+-- (REDSUB, which the item's own amounts of 0510
 -- apply). The row keeps the part of the base that is taxed, "% Base de Cálculo" (BASESB): 100 is
 -- the whole base, as the rules form proposes it, and 80 a base reduced by 20 %. A row without it
 -- (0 or empty: rows written before the form kept it) reduces nothing.
