@@ -7,8 +7,10 @@
 // rate, its base reduction and situation; the IPI rate, situation and framing code of an NCM; the
 // substitution's internal rate and margin for the destination state with the note's totals; the
 // CFOP a billing standard gives inside and outside the state; the fiscal text the tax-text step
-// puts in the note's remarks. A rule changed after a note was issued leaves that note as it was.
-// Only reference data (a product's substitution rule) is written here by SQL.
+// puts in the note's remarks. The reduction also reaches the paper commercial note of the demo's
+// paper company (1), printed. A rule changed after a note was issued leaves that note as it was.
+// Only reference data is written here by SQL: a product's substitution rule, the standard an order
+// comes with from the sales side.
 
 #include <memory>
 
@@ -62,8 +64,9 @@ namespace {
 
 /// The family whose note the road issues.
 enum class Familia {
-    Outra,    ///< an other-type NF-e of company 40, from its browser to the authorisation
-    Comercial ///< the demo's release 2001 of company 40, from "Emissão da NF-e" to the authorisation
+    Outra,        ///< an other-type NF-e of company 40, from its browser to the authorisation
+    Comercial,    ///< a release of company 40 (2001 unless told), from "Emissão da NF-e" to the authorisation
+    ComercialPapel ///< the demo's release 1001 of company 1, from "Emissão da Nota Fiscal" to its print
 };
 
 /// A box typed over as the clerk does it: focus, everything selected and deleted, the text, Tab.
@@ -107,7 +110,8 @@ void grava(TfmManRegra &f, QWidget *caixa)
     QCOMPARE(f.QuRegras->state(), Query::Browse);
 }
 
-/// The rule of `codigo` and `tipo` on its page: searched by its code, found in the list, Alt+I.
+/// The rule of the key `chave` (its columns `colunas`) on its page: searched by its code, found
+/// in the list, Alt+I.
 void mostraRegra(TfmManRegra &f, const QString &colunas, const QVariantList &chave)
 {
     escreve(f.EdPsqCodigo, chave.first().toString());
@@ -188,7 +192,8 @@ class TestRoadsRegras : public QObject
         (void)QTest::qWaitForWindowActive(f);
         return f;
     }
-    /// The family's note issued and sent by its forms: where its row is and its authorised XML.
+    /// The family's note issued and sent (or printed) by its forms: where its rows are and its
+    /// authorised XML (none for paper).
     struct Feita
     {
         QString tabela, onde, itens, ondeItem;
@@ -252,6 +257,18 @@ void TestRoadsRegras::emite(Familia familia, const estradaOutras::Nota &nota, Fe
 {
     m_janela.reset();
     Respostas::limpa();
+    if (familia == Familia::ComercialPapel) {
+        ContextoAtual().codEmp = 1;
+        ContextoAtual().seqImp = ContextoLogin{}.seqImp;
+        QVERIFY2(nfeComercial::emitePapelDaLista(1001) > 0, qPrintable(envio::mostradas()));
+        QCOMPARE(valor(QStringLiteral("select FLGIMP from FatPed where CODEMP = 1 and NUMRES = 1001")).toString(),
+                 QStringLiteral("Sim"));
+        f.tabela = QStringLiteral("FatPed");
+        f.onde = QStringLiteral("CODEMP = 1 and NUMRES = 1001");
+        f.itens = QStringLiteral("FatPe2");
+        f.ondeItem = f.onde + QStringLiteral(" and NROPE2 = 1");
+        return;
+    }
     if (familia == Familia::Comercial) {
         QVERIFY2(nfeComercial::emiteDaLista(numRes, nfeComercial::digitadoDaLiberacao(numRes), {}, vista),
                  qPrintable(envio::mostradas()));
@@ -287,6 +304,8 @@ void TestRoadsRegras::icmsComReducao_data()
     QTest::newRow("outra nfe") << Familia::Outra << QStringList{"20.00", "44.16", "12.00", "5.30", "20"};
     // 200 screws x 1,70 = 340,00 reduced by 20 %: 272,00 at 12 %.
     QTest::newRow("comercial nfe") << Familia::Comercial << QStringList{"20.00", "272.00", "12.00", "32.64", "20"};
+    // 100 screws x 2,50 = 250,00 reduced by 20 %: 200,00 at 12 %.
+    QTest::newRow("comercial papel") << Familia::ComercialPapel << QStringList{"20.00", "200.00", "12.00", "24.00", "20"};
 }
 
 // "Regra de ICMS": the demo's ICM18 (company's state, normal regime) typed to 12 %, a base
@@ -323,25 +342,32 @@ void TestRoadsRegras::icmsComReducao()
     if (QTest::currentTestFailed())
         return;
 
-    const QString aliquota = familia == Familia::Comercial ? QStringLiteral("#ICMPE2") : QStringLiteral("#ICMGE2");
+    const QString aliquota = familia == Familia::Outra ? QStringLiteral("#ICMGE2") : QStringLiteral("#ICMPE2");
     const QStringList nomes{QStringLiteral("#REDICM"), QStringLiteral("#BASICM"), aliquota, QStringLiteral("#TOTICM"),
                             QStringLiteral("CODST2")};
     QCOMPARE(colunas(feita.itens, feita.ondeItem, nomes), doItem);
+    // The note's ICMS is its items'.
+    const QString todos = familia == Familia::Outra ? QString(feita.ondeItem).remove(QStringLiteral("NROGE2 = 1 and "))
+                                                    : QString(feita.ondeItem).remove(QStringLiteral(" and NROPE2 = 1"));
+    QCOMPARE(colunas(feita.tabela, feita.onde, {QStringLiteral("#TOTICM")}),
+             colunas(feita.itens, todos, {QStringLiteral("#sum(TOTICM)")}));
 
-    // The authorised XML: the first item's ICMS20 with the reduction, its base, rate and value.
-    const QString xml = QString::fromUtf8(feita.xml);
-    const QString det = item(xml, 1);
-    QVERIFY2(det.contains(QStringLiteral("<ICMS20>")), qPrintable(det));
-    QCOMPARE(noGrupo(det, QStringLiteral("ICMS"), QStringLiteral("CST")), doItem.at(4));
-    QCOMPARE(noGrupo(det, QStringLiteral("ICMS"), QStringLiteral("pRedBC")).toDouble(), doItem.at(0).toDouble());
-    QCOMPARE(noGrupo(det, QStringLiteral("ICMS"), QStringLiteral("vBC")), doItem.at(1));
-    QCOMPARE(noGrupo(det, QStringLiteral("ICMS"), QStringLiteral("pICMS")).toDouble(), doItem.at(2).toDouble());
-    QCOMPARE(noGrupo(det, QStringLiteral("ICMS"), QStringLiteral("vICMS")), doItem.at(3));
-    // The note's ICMS totals are its items', as the note stored them.
-    QCOMPARE(qRound64(estradaOutras::total(xml, "vBC") * 100), qRound64(estradaOutras::somaItens(xml, "vBC") * 100));
-    QCOMPARE(qRound64(estradaOutras::total(xml, "vICMS") * 100), qRound64(estradaOutras::somaItens(xml, "vICMS") * 100));
-    QCOMPARE(qRound64(estradaOutras::total(xml, "vICMS") * 100),
-             qRound64(valor(QStringLiteral("select TOTICM from %1 where %2").arg(feita.tabela, feita.onde)).toDouble() * 100));
+    // The authorised XML: the first item's ICMS20 with the reduction, its base, rate and value;
+    // the note's ICMS totals its items'.
+    if (familia != Familia::ComercialPapel) {
+        const QString xml = QString::fromUtf8(feita.xml);
+        const QString det = item(xml, 1);
+        QVERIFY2(det.contains(QStringLiteral("<ICMS20>")), qPrintable(det));
+        QCOMPARE(noGrupo(det, QStringLiteral("ICMS"), QStringLiteral("CST")), doItem.at(4));
+        QCOMPARE(noGrupo(det, QStringLiteral("ICMS"), QStringLiteral("pRedBC")).toDouble(), doItem.at(0).toDouble());
+        QCOMPARE(noGrupo(det, QStringLiteral("ICMS"), QStringLiteral("vBC")), doItem.at(1));
+        QCOMPARE(noGrupo(det, QStringLiteral("ICMS"), QStringLiteral("pICMS")).toDouble(), doItem.at(2).toDouble());
+        QCOMPARE(noGrupo(det, QStringLiteral("ICMS"), QStringLiteral("vICMS")), doItem.at(3));
+        QCOMPARE(qRound64(estradaOutras::total(xml, "vBC") * 100), qRound64(estradaOutras::somaItens(xml, "vBC") * 100));
+        QCOMPARE(qRound64(estradaOutras::total(xml, "vICMS") * 100), qRound64(estradaOutras::somaItens(xml, "vICMS") * 100));
+        QCOMPARE(QString::number(estradaOutras::total(xml, "vICMS"), 'f', 2),
+                 colunas(feita.tabela, feita.onde, {QStringLiteral("#TOTICM")}).value(0));
+    }
 
     // The rule changed after the note was issued: the note stays as it was.
     const QStringList totais{QStringLiteral("#BASICM"), QStringLiteral("#TOTICM"), QStringLiteral("#TOTGER")};
