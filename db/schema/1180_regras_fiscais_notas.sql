@@ -10,8 +10,9 @@
 --    items' own amounts then reduce the ICMS base (FAT_RECALCULA in 0310, FATGE2_VALORES in
 --    0599); a note issued keeps what its items were given, whatever the rules become later.
 --  * the IPI situation of a commercial note's item: the one its IPI rule names ("Situação IPI:",
---    EstIpi.CSTIPI), as an other-type note's item takes it; a rule without one leaves the exits'
---    default (0412: "50" with IPI, "99" without).
+--    EstIpi.CSTIPI), as an other-type note's item takes it, while the item bears IPI as its rule
+--    does (a rate above 0 both, or 0 both); a rule without one, or an item given a rate against
+--    its rule's, leaves the exits' default (0412: "50" with IPI, "99" without).
 --  * the substitution margin of an other-type note's item: the state row's "% Margem de Valor
 --    Agregado - MVA :" (EstUfe.MRGMVA, the margin the window shows, computes and applies); a
 --    row without one (rows written before the window kept it) the legacy margin MRGSUB.
@@ -60,14 +61,20 @@ BEGIN
   SELECT REDUCAO FROM REG_REDUCAO_ICMS (NEW.REGICM, NEW.TIPICM, :uf, NULL) INTO NEW.REDICM;
 END^
 
--- After FATPE2_REGRAS (the item's IPI rule), before FATPE2_CST_IPI (0412, the default).
+-- After FATPE2_REGRAS (the item's IPI rule and rate), before FATPE2_CST_IPI (0412, the default).
+-- An item given another rate than its rule's, with IPI where the rule has none or none where it
+-- has, keeps the default.
 CREATE OR ALTER TRIGGER FATPE2_CST_IPI_REGRA FOR FatPe2 ACTIVE BEFORE INSERT POSITION 2 AS
+  DECLARE cst VARCHAR(3);
+  DECLARE taxa NUMERIC(9,4);
 BEGIN
   IF (NEW.CSTIPI IS NOT NULL OR COALESCE(TRIM(NEW.REGIPI), '') = '') THEN
     EXIT;
-  SELECT FIRST 1 NULLIF(TRIM(CSTIPI), '') FROM EstIpi
+  SELECT FIRST 1 NULLIF(TRIM(CSTIPI), ''), COALESCE(PERIPI, 0) FROM EstIpi
    WHERE CODIPI = NEW.REGIPI AND TIPIPI = COALESCE(NEW.TIPIPI, 'Saida') AND COALESCE(FLGATIVO, 1) <> 0
-    INTO NEW.CSTIPI;
+    INTO :cst, :taxa;
+  IF (cst IS NOT NULL AND IIF(COALESCE(NEW.IPIPE2, 0) > 0, 1, 0) = IIF(taxa > 0, 1, 0)) THEN
+    NEW.CSTIPI = cst;
 END^
 
 -- Before the item's amounts (FATGE2_VALORES, 0599); the database's own copies of items (an entry
