@@ -398,6 +398,8 @@ void TestRoadsRegras::ipiDoNcm_data()
     QTest::addColumn<QString>("valorIpi");
     QTest::addColumn<QString>("cst");
     QTest::addColumn<QString>("enquadramento");
+    // The framing code typed is the general one: the request's IPI record carries the item's
+    // taxation flag in its place, which the NF-e program reads as 999.
     // 10 x 5,52 at 8 %.
     QTest::newRow("outra nfe 8%") << Familia::Outra << "55.20" << "8" << "4.42" << "50" << "999";
     // 200 x 1,70 at 8 %.
