@@ -99,7 +99,12 @@ BEGIN
   SELECT REDUCAO FROM REG_REDUCAO_ICMS (NEW.REGICM, NEW.TIPICM, :uf, :regime) INTO NEW.REDICM;
 END^
 
--- 0599's, the margin as told above.
+-- A new other-type item with a substitution rule (CODSTR, TIPSTR) and no substitution rate takes,
+-- from the rule's row for the note's state, the issuer's state and regime (EstUfe), the rate
+-- (ICMSUB), the margin (as told above) and the reduction of its base (REDSUB, which the item's own
+-- amounts of 0599 apply). The row keeps the part of the base that is taxed, "% Base de Cálculo"
+-- (BASESB): 100 is the whole base, as the rules form proposes it, and 80 a base reduced by 20 %. A
+-- row without it (0 or empty: rows written before the form kept it) reduces nothing.
 CREATE OR ALTER TRIGGER FATGE2_SUBSTITUICAO FOR FatGe2 ACTIVE BEFORE INSERT POSITION 4 AS
   DECLARE icm NUMERIC(9,4);
   DECLARE mrg NUMERIC(9,4);
