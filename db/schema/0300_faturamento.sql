@@ -316,6 +316,7 @@ CREATE TABLE FatPe2 (
     REGICM     VARCHAR(10),              -- ICMS rule (EstIcm) and its kind
     TIPICM     VARCHAR(10),
     TRBICM     VARCHAR(3),               -- "Sim": ICMS charged
+    REDICM     NUMERIC(15,2) DEFAULT 0,  -- the ICMS rule's base reduction, percent
     NRONFS     INTEGER DEFAULT 0,
     SEQNFS     INTEGER DEFAULT 0,        -- sheet that prints the item
     SEQCLF     INTEGER DEFAULT 0,        -- the item's line in its sheet's classification table

@@ -3,13 +3,17 @@
 -- Tax rules of an item (FatPe2), in this order; a rate the item already has (the user chose
 -- it in the editor) is kept, a null rate is looked up:
 --   CFOP   the billing profile's (EstPfa) CODCF1 when the destination state is the company's,
---          CODCF2 for another state, CODCF1 with "7" in front for abroad ("EX").
+--          CODCF2 for another state (CODCF1 when it has none: a standard of the rules window
+--          keeps the one CFOP of the destination it names), CODCF1 with "7" in front for abroad
+--          ("EX").
 --   IPI    the item's outgoing IPI rule (EstPro.IPISAI -> EstIpi, kind "Saida", not inactive)
 --          gives rate and NCM class; without one, EstPro.SAIIPI and EstPro.CLFSAI.
 --   ICMS   inside the state: the item's outgoing ICMS rule (EstPro.ICMSAI -> EstIcm, kind
 --          "Saida", the company's state first) gives rate and CST; without one EstPro.SAIICM.
 --          To another state: the GerIcm rate of that state (the lowest when it has several; the
 --          user may pick another); a state without GerIcm rows falls back to the rule above.
+--          The rule's base reduction goes with it (REDICM, 1180); an item without a rule
+--          reduces nothing.
 --   Services (item class "S") bear neither IPI nor ICMS but ISS (FatPar.PERISS, on the header).
 --
 -- Amounts of an item, rounded half away from zero to cents at each step:
@@ -26,7 +30,7 @@
 --   BASIPI = LIQPE2 + VFRPE2 + VSEPE2 + VDAPE2  (when the IPI rate is above 0)
 --   TOTIPI = BASIPI x IPIPE2 / 100
 --   BASICM = BASIPI's sum, plus TOTIPI when the profile sells to a final consumer
---            (EstPfa.CONSUM "Sim")               (when the ICMS rate is above 0)
+--            (EstPfa.CONSUM "Sim"), less REDICM percent   (when the ICMS rate is above 0)
 --   TOTICM = BASICM x ICMPE2 / 100
 --   TOTPIS = LIQPE2 x FatPar.PERPIS / 100, TOTCOF = LIQPE2 x FatPar.PERCOF / 100
 --   TOTGE2 = LIQPE2 + VFRPE2 + VSEPE2 + VDAPE2 + TOTIPI
@@ -100,6 +104,7 @@ AS
   DECLARE tot NUMERIC(15,2);
   DECLARE ipi NUMERIC(9,4);
   DECLARE icm NUMERIC(9,4);
+  DECLARE red NUMERIC(9,4);
   DECLARE vdr NUMERIC(15,2);
   DECLARE vfr NUMERIC(15,2);
   DECLARE vse NUMERIC(15,2);
@@ -143,11 +148,11 @@ BEGIN
      WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
       INTO :totprod, :n;
     restofrt = frt; restoseg = seg; restodes = des;
-    FOR SELECT SEQPE2, CODCLP, COALESCE(TOTPE2, 0), COALESCE(IPIPE2, 0), COALESCE(ICMPE2, 0)
+    FOR SELECT SEQPE2, CODCLP, COALESCE(TOTPE2, 0), COALESCE(IPIPE2, 0), COALESCE(ICMPE2, 0), COALESCE(REDICM, 0)
           FROM FatPe2
          WHERE CODEMP = :PE AND DTERES = :PD AND NUMRES = :PN AND SEQLIB = :PL AND SEQFAT = :PF
          ORDER BY NROPE2, SEQPE2
-          INTO :seq, :clp, :tot, :ipi, :icm DO
+          INTO :seq, :clp, :tot, :ipi, :icm, :red DO
     BEGIN
       i = i + 1;
       IF (i = n) THEN
@@ -185,6 +190,8 @@ BEGIN
         basicm = liq + vfr + vse + vda;
         IF (consumidor = 'Sim') THEN
           basicm = basicm + totipi;
+        IF (red > 0) THEN
+          basicm = ROUND(basicm * (100 - red) / 100, 2);
         toticm = ROUND(basicm * icm / 100, 2);
       END
       UPDATE FatPe2 SET DSRPE2 = :dsc, VDRPE2 = :vdr, TOTDSR = :vdr, VFRPE2 = :vfr, VSEPE2 = :vse,
@@ -304,7 +311,7 @@ BEGIN
 
   IF (novoitem = 1 OR NEW.CODCFO IS NULL) THEN
     NEW.CODCFO = CASE WHEN ufdest = 'EX' THEN '7' || SUBSTRING(TRIM(cf1) FROM 2)
-                      WHEN ufdest IS DISTINCT FROM ufemp THEN TRIM(cf2)
+                      WHEN ufdest IS DISTINCT FROM ufemp THEN COALESCE(NULLIF(TRIM(cf2), ''), TRIM(cf1))
                       ELSE TRIM(cf1) END;
   IF (novoitem = 1) THEN
   BEGIN

@@ -5,7 +5,7 @@
 -- the NF-e's IPITrib group, which carries the base, the rate and the value (zeros under "99").
 -- The default follows the item's IPI while it is still the default the previous IPI gave (the
 -- item is inserted before its taxes are worked out); a situation chosen in the NF-e data editor
--- stays.
+-- stays. An item whose IPI rule names a situation takes that one instead (1180).
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER FATPE2_CST_IPI FOR FATPE2 ACTIVE BEFORE INSERT OR UPDATE POSITION 30000 AS
 BEGIN

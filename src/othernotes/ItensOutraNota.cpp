@@ -131,8 +131,9 @@ void ItensOutraNota::releCabecalho()
         c.totSub = d(21);
         c.totDescInc = d(22);
         // The pattern is matched by code and type; a note outside the company's state takes
-        // the pattern's second CFOP; abroad, the first one's operation in the foreign group of
-        // its direction (an import 3, an export 7).
+        // the pattern's second CFOP (a standard that has none, as the rules window keeps one CFOP
+        // for the destination it names, its first); abroad, the first one's operation in the
+        // foreign group of its direction (an import 3, an export 7).
         QSqlQuery p = Database::exec(
             QStringLiteral("SELECT pfa.CODCF1, pfa.CODCF2, emp.SIGUFE FROM FatGer g"
                            " JOIN EstPfa pfa ON pfa.CODPFA = g.CODPFA AND pfa.TIPPFA = g.TIPPFA"
@@ -146,7 +147,7 @@ void ItensOutraNota::releCabecalho()
             if (uf == QLatin1String("EX") && !tp(0).isEmpty())
                 c.cfopPadrao = QLatin1Char(tp(0).at(0) < QLatin1Char('5') ? '3' : '7') + tp(0).mid(1);
             else if (!uf.isEmpty() && !ufEmp.isEmpty() && uf != ufEmp)
-                c.cfopPadrao = tp(1);
+                c.cfopPadrao = tp(1).isEmpty() ? tp(0) : tp(1);
             else
                 c.cfopPadrao = tp(0);
         }

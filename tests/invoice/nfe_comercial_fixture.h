@@ -356,8 +356,9 @@ inline QVariant daFatura(int numRes, const char *coluna)
 
 /// The demo's release `numRes` of company 40 issued from the NF-e list by keys (2002 with the
 /// final consumer's indicator), its header step and instalments answered as `dig` says;
-/// `desconto`, the note's discount typed by Ctrl+V in the editor first (percent; empty: none).
-inline bool emiteDaLista(int numRes, const Digitado &dig, const QString &desconto = {})
+/// `desconto`, the note's discount typed by Ctrl+V in the editor first (percent; empty: none);
+/// `vista`, when given, gets what the steps showed on the way (the observation lines).
+inline bool emiteDaLista(int numRes, const Digitado &dig, const QString &desconto = {}, Vista *vista = nullptr)
 {
     std::unique_ptr<TfmManLno> lista;
     TfmManNot *ed = abreEditor(lista, numRes, numRes == 2002 ? 1 : 0);
@@ -372,6 +373,8 @@ inline bool emiteDaLista(int numRes, const Digitado &dig, const QString &descont
     emite(ed, v, dig);
     for (int i = 0; i < 100 && EditorAberto(); ++i)
         QTest::qWait(50);
+    if (vista)
+        *vista = v;
     return !EditorAberto();
 }
 
