@@ -78,6 +78,7 @@ enum class Familia {
     DevolucaoNFe,       ///< an NF-e return of company 40 whose entry note is an other-type NF-e, sent and authorised
     Romaneio,           ///< an RMA note of company 2, from the packing list to the authorisation
     Cliente,            ///< a note the customer issued to company 1, recorded and confirmed
+    ClienteComFrete,    ///< the same with the freight the customer charged typed in its totals
     ClienteNaoConferida,///< the same, "Documento Conferido ?" cleared in the list
     ClienteCancelada    ///< the same, cancelled in the list
 };
@@ -355,6 +356,7 @@ void TestRoadsArquivos::faz(Familia familia, Feita &f)
         return;
     }
     case Familia::Cliente:
+    case Familia::ClienteComFrete:
     case Familia::ClienteNaoConferida:
     case Familia::ClienteCancelada: {
         m_db = std::make_unique<TestDatabase>(true);
@@ -366,6 +368,10 @@ void TestRoadsArquivos::faz(Familia familia, Feita &f)
             return;
         estradaNotaCliente::Nota n = estradaNotaCliente::notaDoDemo(7401 + int(familia) - int(Familia::Cliente));
         n.conferido = familia != Familia::ClienteNaoConferida;
+        if (familia == Familia::ClienteComFrete) {
+            n.totais.insert(QStringLiteral("TOTFRT"), QStringLiteral("5,00"));
+            n.totais.insert(QStringLiteral("TOTGE1"), QStringLiteral("77,30"));
+        }
         QCOMPARE(estradaNotaCliente::lanca(lista, n).situacao, QString("Faturado"));
         if (familia == Familia::ClienteCancelada)
             estradaNotaCliente::cancelaDaLista(lista, n.numero, QStringLiteral("nota digitada em duplicidade"));
@@ -488,6 +494,7 @@ void TestRoadsArquivos::contabilDasNotasDosFormularios_data()
     QTest::newRow("devolucao NF-e com nota de entrada em outros tipos") << Familia::DevolucaoNFe << "FAT030602" << "Generica";
     QTest::newRow("nota de romaneio NF-e") << Familia::Romaneio << "FAT030601" << "Fornecedor";
     QTest::newRow("nota do cliente") << Familia::Cliente << "FAT030602" << "Devolucoes 2";
+    QTest::newRow("nota do cliente com frete") << Familia::ClienteComFrete << "FAT030602" << "Devolucoes 2";
     QTest::newRow("nota do cliente nao conferida") << Familia::ClienteNaoConferida << "FAT030602" << "";
     QTest::newRow("nota do cliente cancelada") << Familia::ClienteCancelada << "FAT030602" << "";
 }
@@ -558,9 +565,9 @@ void TestRoadsArquivos::contabilDasNotasDosFormularios()
     QCOMPARE(campo(r1, 330, 12), doze(coluna("TOTIPI")));
     QCOMPARE(campo(r1, 390, 12), doze(coluna("BASSUB")));
     if (doCliente) {
-        // As the clerk typed them from the customer's paper: the total, the IPI, and one ICMS
-        // group per rate of its goods (18% and 12%) that together make the ICMS base and ICMS
-        // typed.
+        // As the clerk typed them from the customer's paper: the total (with the freight the
+        // customer charged), the IPI, and one ICMS group per rate of its goods (18% and 12%)
+        // that together make the ICMS base and ICMS typed.
         QCOMPARE(campo(r1, 36, 12), doze(daNota(f, QStringLiteral("TOTGE1"))));
         QCOMPARE(campo(r1, 330, 12), doze(daNota(f, QStringLiteral("TOTIP1"))));
         QStringList taxas;
