@@ -251,12 +251,20 @@ const Familia kFamilias[] = {
      " + IIF(i.SEQNF2 = (SELECT MIN(x.SEQNF2) FROM CmpNf2 x WHERE x.CODEMP = h.CODEMP AND x.DTENFS = h.DTENFS"
      " AND x.SEQNFS = h.SEQNFS), COALESCE(h.TOTFRT, 0) + COALESCE(h.TOTSEG, 0) + COALESCE(h.TOTDES, 0), 0)", "i.BASICM", "i.TOTICM", "0", "i.TOTIPI", "h.SITNFS = 'Cancelado'", "i.SEQNF2",
      "i.QTPNF2", "i.TOTITE", "i.BASSUB", "RMA", "h.TIPPFA", "h.CODFOR"},
-    // Notes the customer issued: a third party's note, with its own series.
+    // Notes the customer issued: a third party's note, with its own series. An item's share of
+    // the note's total is its goods and its IPI; the freight, insurance, other expenses and
+    // substitution tax typed from the customer's document are the header's alone and go with
+    // its first item, so that the note's lines add up to the total printed on it.
     {"FC",
      "FatDCl h JOIN FatDc2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER"
      " LEFT JOIN FinCli c ON c.CODCLI = h.CODCLI",
      "h.SITGER IN ('Faturado', 'Cancelado') AND h.FLGSIN = 'Sim'", "h.DTEFAT", "h.NRONFS", "h.SERNOT", "'01'",
-     QV_DO_CLIENTE("h", "CGCCLI"), QV_DO_CLIENTE("h", "INSCLI"), "h.UFEGER", "'T'", "h.CODCF1", "i.ICMGE2", "i.TOTGE2", "i.BASICM", "i.TOTICM", "i.TOTDSR",
+     QV_DO_CLIENTE("h", "CGCCLI"), QV_DO_CLIENTE("h", "INSCLI"), "h.UFEGER", "'T'", "h.CODCF1", "i.ICMGE2",
+     "COALESCE(i.TOTGE2, 0) + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)"
+     " + IIF(i.SEQGE2 = (SELECT MIN(x.SEQGE2) FROM FatDc2 x WHERE x.CODEMP = h.CODEMP AND x.DTEGER = h.DTEGER"
+     " AND x.NUMGER = h.NUMGER), COALESCE(h.TOTFRT, 0) + COALESCE(h.TOTSEG, 0) + COALESCE(h.TOTDES, 0)"
+     " + COALESCE(h.TOTSU1, 0), 0)",
+     "i.BASICM", "i.TOTICM", "i.TOTDSR",
      "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2", "i.TOTITE", "i.BASSUB", "Nota Emitida pelo Cliente",
      "h.TIPPFA", "h.CODCLI"},
     // Returns with their own paper entry note; an NF-e return's entry note is an other-type note
@@ -556,7 +564,8 @@ private:
                 sts.last().base += baseSt.unidades;
                 sts.last().retido += retido.unidades;
             }
-            if (texto(q.value(9)) != QLatin1String("P"))
+            // Every family but the purchases declares its IPI, the notes the customer issued too.
+            if (q.value(0).toString() == QLatin1String("CE"))
                 continue;
             if (ipis.isEmpty() || ipis.last().chave != chave) {
                 Ipi n;

@@ -396,15 +396,19 @@ const QVector<Fonte> &fontes()
         devolucao.chaveNota = QStringLiteral("EMPRES;DTERES;NUMRES;LIBRES;FATRES;FATDEV");
         v << devolucao;
 
+        // A note the customer issued: its form never keeps the client's registration and CNPJ
+        // on the note, so they are the client's own.
         Fonte cliente{Sentido::Entradas, QStringLiteral("Devolucoes 2")};
         cliente.inserts << insert(
             QStringLiteral("EMPGER, DTEGER, NUMGER"),
             QStringLiteral("SELECT :SEQARQ, c.CODEMP, c.NRONFS, c.DTEFAT, c.HREFAT, c.UFEGER, c.CODCF1, c.CODCLI, "
-                           "f.NOMCLI, c.INSCLI, c.CGCCLI, c.INTFIN, c.TOTITE, c.TOTDSR, c.BASIPI, c.TOTIPI, c.BASICM, "
-                           "c.TOTICM, c.BASSUB, c.TOTSUB, c.TOTGER, c.CODEMP, c.DTEGER, c.NUMGER, c.SITGER, "
-                           "'Devolucoes 2' FROM FatDCl c LEFT JOIN FinCli f ON f.CODCLI = c.CODCLI "
-                           "WHERE c.CODEMP = :CODEMP AND c.FLGSIN = 'Sim' AND c.SITGER = 'Faturado' "
-                           "AND c.DTEFAT BETWEEN :INICIO AND :FIM %1"));
+                           "f.NOMCLI, ")
+                + doCliente(QStringLiteral("c"))
+                + QStringLiteral(", c.INTFIN, c.TOTITE, c.TOTDSR, c.BASIPI, c.TOTIPI, c.BASICM, "
+                                 "c.TOTICM, c.BASSUB, c.TOTSUB, c.TOTGER, c.CODEMP, c.DTEGER, c.NUMGER, c.SITGER, "
+                                 "'Devolucoes 2' FROM FatDCl c LEFT JOIN FinCli f ON f.CODCLI = c.CODCLI "
+                                 "WHERE c.CODEMP = :CODEMP AND c.FLGSIN = 'Sim' AND c.SITGER = 'Faturado' "
+                                 "AND c.DTEFAT BETWEEN :INICIO AND :FIM %1"));
         cliente.colunaEnvio = QStringLiteral("c.FLGENV");
         cliente.aliquotas = QStringLiteral(
             "SELECT ICMGE2, SUM(BASICM), SUM(TOTICM) FROM FatDc2 "

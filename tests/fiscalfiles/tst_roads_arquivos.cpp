@@ -2,7 +2,8 @@
 // Paulista file (FAT0308) over notes that their own forms made, from each family's first form
 // by keys: a commercial NF-e sent and authorised (and one cancelled by the cancellation form),
 // other-type notes on paper and as NF-e (outgoing and incoming), a return with its paper entry
-// note, an RMA note sent and authorised. Each file is made through its own window for the day,
+// note, an RMA note sent and authorised, notes a customer issued recorded in "Notas Emitidas
+// pelo Cliente" (confirmed; not checked; cancelled). Each file is made through its own window for the day,
 // and each note's line is read against the note as the forms saved it and, for an NF-e, against
 // its authorised XML: number, day, CFOP, registration of the client or supplier, totals, ICMS,
 // IPI, substitution and the IPI classes. No row of these notes is written here by SQL.
@@ -27,6 +28,7 @@
 #include "../returns/entrada_fixture.h"
 #include "../returns/estrada_devolucao_fixture.h"
 #include "../returns/estrada_devolucao_nfe_fixture.h"
+#include "../returns/estrada_nota_cliente_fixture.h"
 #include "../rma/rma_envio_fixture.h"
 #include "../rma/romaneio_fixture.h"
 #include "../sending/envio_fixture.h"
@@ -74,7 +76,11 @@ enum class Familia {
     OutraPapel,         ///< an other-type paper note of company 1, printed
     Devolucao,          ///< a return of company 1 with its own paper entry note, printed
     DevolucaoNFe,       ///< an NF-e return of company 40 whose entry note is an other-type NF-e, sent and authorised
-    Romaneio            ///< an RMA note of company 2, from the packing list to the authorisation
+    Romaneio,           ///< an RMA note of company 2, from the packing list to the authorisation
+    Cliente,            ///< a note the customer issued to company 1, recorded and confirmed
+    ClienteComFrete,    ///< the same with the freight the customer charged typed in its totals
+    ClienteNaoConferida,///< the same, "Documento Conferido ?" cleared in the list
+    ClienteCancelada    ///< the same, cancelled in the list
 };
 
 /// The note as its forms saved it: where it lives and its number.
@@ -82,7 +88,7 @@ struct Feita
 {
     int empresa = 0;
     int numero = 0;
-    QString tabela; ///< FatPed, FatGer, FatDev, CmpNfs
+    QString tabela; ///< FatPed, FatGer, FatDev, CmpNfs, FatDCl
     QString onde;   ///< its key, as a condition on the table
     QByteArray xml; ///< the authorised NF-e; empty for paper
 };
@@ -342,6 +348,34 @@ void TestRoadsArquivos::faz(Familia familia, Feita &f)
         QVERIFY(!f.xml.isEmpty());
         return;
     }
+    case Familia::Cliente:
+    case Familia::ClienteComFrete:
+    case Familia::ClienteNaoConferida:
+    case Familia::ClienteCancelada: {
+        m_db = std::make_unique<TestDatabase>(true);
+        c.codEmp = 1;
+        ContextoAtual() = c;
+        TfmManDCl *lista = nullptr;
+        std::unique_ptr<QWidget> w = estradaNotaCliente::abreLista(&lista);
+        if (!lista)
+            return;
+        estradaNotaCliente::Nota n = estradaNotaCliente::notaDoDemo(7401 + int(familia) - int(Familia::Cliente));
+        n.conferido = familia != Familia::ClienteNaoConferida;
+        if (familia == Familia::ClienteComFrete) {
+            n.totais.insert(QStringLiteral("TOTFRT"), QStringLiteral("5,00"));
+            n.totais.insert(QStringLiteral("TOTGE1"), QStringLiteral("77,30"));
+        }
+        QCOMPARE(estradaNotaCliente::lanca(lista, n).situacao, QString("Faturado"));
+        if (familia == Familia::ClienteCancelada)
+            estradaNotaCliente::cancelaDaLista(lista, n.numero, QStringLiteral("nota digitada em duplicidade"));
+        if (QTest::currentTestFailed())
+            return;
+        f.empresa = 1;
+        f.numero = n.numero;
+        f.tabela = QStringLiteral("FatDCl");
+        f.onde = QStringLiteral("CODEMP = 1 and NRONFS = %1").arg(n.numero);
+        return;
+    }
     }
 }
 
@@ -452,6 +486,10 @@ void TestRoadsArquivos::contabilDasNotasDosFormularios_data()
     QTest::newRow("devolucao com nota de entrada em papel") << Familia::Devolucao << "FAT030602" << "Devolucoes 1";
     QTest::newRow("devolucao NF-e com nota de entrada em outros tipos") << Familia::DevolucaoNFe << "FAT030602" << "Generica";
     QTest::newRow("nota de romaneio NF-e") << Familia::Romaneio << "FAT030601" << "Fornecedor";
+    QTest::newRow("nota do cliente") << Familia::Cliente << "FAT030602" << "Devolucoes 2";
+    QTest::newRow("nota do cliente com frete") << Familia::ClienteComFrete << "FAT030602" << "Devolucoes 2";
+    QTest::newRow("nota do cliente nao conferida") << Familia::ClienteNaoConferida << "FAT030602" << "";
+    QTest::newRow("nota do cliente cancelada") << Familia::ClienteCancelada << "FAT030602" << "";
 }
 
 // Each note made by its forms is written once with its own figures: the R1 line as the note
@@ -510,11 +548,36 @@ void TestRoadsArquivos::contabilDasNotasDosFormularios()
         return daNota(f, c);
     };
     QCOMPARE(campo(r1, 36, 12), doze(coluna("TOTGER")));
-    QCOMPARE(campo(r1, 48, 12), doze(coluna("BASICM")));
-    QCOMPARE(campo(r1, 66, 12), doze(coluna("TOTICM")));
+    const bool doCliente = f.tabela == QLatin1String("FatDCl");
+    if (!doCliente) {
+        // One ICMS rate: the note's base and ICMS in the first group.
+        QCOMPARE(campo(r1, 48, 12), doze(coluna("BASICM")));
+        QCOMPARE(campo(r1, 66, 12), doze(coluna("TOTICM")));
+    }
     QCOMPARE(campo(r1, 318, 12), doze(coluna("BASIPI")));
     QCOMPARE(campo(r1, 330, 12), doze(coluna("TOTIPI")));
     QCOMPARE(campo(r1, 390, 12), doze(coluna("BASSUB")));
+    if (doCliente) {
+        // As the clerk typed them from the customer's paper: the total (with the freight the
+        // customer charged), the IPI, and one ICMS group per rate of its goods (18% and 12%)
+        // that together make the ICMS base and ICMS typed.
+        QCOMPARE(campo(r1, 36, 12), doze(daNota(f, QStringLiteral("TOTGE1"))));
+        QCOMPARE(campo(r1, 330, 12), doze(daNota(f, QStringLiteral("TOTIP1"))));
+        QStringList taxas;
+        qint64 base = 0, icms = 0;
+        for (int g = 0; g < 5; ++g) {
+            const int p = 48 + 54 * g;
+            if (campo(r1, p, 54) == QString(54, u'0'))
+                continue;
+            taxas << campo(r1, p + 12, 6);
+            base += campo(r1, p, 12).toLongLong();
+            icms += campo(r1, p + 18, 12).toLongLong();
+        }
+        taxas.sort();
+        QCOMPARE(taxas, QStringList({QStringLiteral("120000"), QStringLiteral("180000")}));
+        QCOMPARE(doze(base / 100.0), doze(daNota(f, QStringLiteral("BASIC1"))));
+        QCOMPARE(doze(icms / 100.0), doze(daNota(f, QStringLiteral("TOTIC1"))));
+    }
     // Cash or credit: the whole total in one of them.
     const QString aVista = campo(r1, 402, 12), aPrazo = campo(r1, 414, 12);
     QVERIFY2((aVista == doze(coluna("TOTGER")) && aPrazo == doze(0.0))

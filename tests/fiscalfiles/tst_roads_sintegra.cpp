@@ -25,6 +25,7 @@
 #include "../invoice/nfe_comercial_fixture.h"
 #include "../returns/entrada_fixture.h"
 #include "../returns/estrada_devolucao_fixture.h"
+#include "../returns/estrada_nota_cliente_fixture.h"
 #include "../rma/rma_envio_fixture.h"
 #include "../rma/romaneio_fixture.h"
 #include "../sending/envio_fixture.h"
@@ -64,7 +65,11 @@ enum class Familia {
     OutraPapelCancelada, ///< the same, then cancelled through "Cancelamento"
     DevolucaoPapel,      ///< a return of a discounted sale, its own paper entry note, freight typed
     RmaNFe,              ///< an RMA note of company 2, freight typed in its wizard, sent
-    RmaPapel             ///< an RMA paper note of company 2, printed
+    RmaPapel,            ///< an RMA paper note of company 2, printed
+    Cliente,             ///< a note the customer issued today, recorded and confirmed in company 1
+    ClienteCancelada,    ///< the same with freight typed, then cancelled in the list
+    ClienteNaoConferida, ///< one confirmed, "Documento Conferido ?" cleared in the list
+    ClienteEmDigitacao   ///< one still being entered (its entry open) when the file is made
 };
 
 /// A note's values as its forms saved them (or as it was authorised): cents, thousandths of the
@@ -219,8 +224,9 @@ private:
     void cancelaOutraNota(int numero);
     /// The note as its forms saved it, read from its tables.
     void daBase(Familia familia, Nota &n);
-    /// The file "Sintegra" writes for the company and day, driven by keys.
-    QByteArray pelaJanela(int empresa, const QDate &dia);
+    /// The file "Sintegra" writes for the company and day, driven by keys; with `recusa`, a day
+    /// the selection finds nothing in is told there (and no file).
+    QByteArray pelaJanela(int empresa, const QDate &dia, QString *recusa = nullptr);
 
     JanelaArquivoFiscal<TfmManSin> m_janela;
     std::unique_ptr<envio::PastasNFe> m_pastas;
@@ -240,6 +246,7 @@ void TestRoadsSintegra::cleanup()
     DescartaEditor();
     estradaOutras::fechaAberta(m_outras);
     estradaDevolucao::fechaAbertas();
+    estradaNotaCliente::fechaAbertas();
     rmaEnvio::fechaEditores();
     QApplication::processEvents();
     outras::emissao::restauraImpressaoPapel();
@@ -317,6 +324,36 @@ void TestRoadsSintegra::fazNota(Familia familia, Nota &nota, QByteArray &xml)
     case Familia::RmaPapel:
         rmaEnvio::emiteEmPapel({{"7", "010", "0001", "00001", "2"}, {"7", "010", "0001", "00003", "2"}}, nota.numero);
         return;
+    case Familia::Cliente:
+    case Familia::ClienteCancelada:
+    case Familia::ClienteNaoConferida:
+    case Familia::ClienteEmDigitacao: {
+        ContextoAtual().codEmp = 1;
+        TfmManDCl *lista = nullptr;
+        std::unique_ptr<QWidget> w = estradaNotaCliente::abreLista(&lista);
+        if (!lista)
+            return;
+        estradaNotaCliente::Nota n = estradaNotaCliente::notaDoDemo(7301 + int(familia) - int(Familia::Cliente));
+        n.conferido = familia != Familia::ClienteNaoConferida;
+        if (familia == Familia::ClienteCancelada) {
+            // The customer charged freight: its note's total is the goods, the IPI and the freight.
+            n.totais.insert(QStringLiteral("TOTFRT"), QStringLiteral("5,00"));
+            n.totais.insert(QStringLiteral("TOTGE1"), QStringLiteral("77,30"));
+        }
+        const bool confirmar = familia != Familia::ClienteEmDigitacao;
+        const estradaNotaCliente::Lancada feita = estradaNotaCliente::lanca(lista, n, confirmar);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(feita.situacao, QString(confirmar ? "Faturado" : "Nao Concluido"));
+        if (familia == Familia::ClienteCancelada) {
+            estradaNotaCliente::cancelaDaLista(lista, n.numero, QStringLiteral("nota digitada em duplicidade"));
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(estradaNotaCliente::valor(1, n.numero, "SitGer").toString(), QString("Cancelado"));
+        }
+        nota.numero = n.numero;
+        return;
+    }
     }
 }
 
@@ -370,6 +407,19 @@ void TestRoadsSintegra::daBase(Familia familia, Nota &n)
                                " ON i.CODEMP = h.CODEMP AND i.DTENFS = h.DTENFS AND i.SEQNFS = h.SEQNFS"
                                " WHERE h.CODEMP = :E AND h.NRONFS = :N ORDER BY i.SEQNF2");
         break;
+    case Familia::Cliente:
+    case Familia::ClienteCancelada:
+    case Familia::ClienteNaoConferida:
+    case Familia::ClienteEmDigitacao:
+        // The totals the clerk typed from the paper; its lines under the note's CFOP.
+        cabecalho = QStringLiteral(
+            "SELECT h.DTEFAT, h.UFEGER, COALESCE(NULLIF(TRIM(h.CGCCLI), ''), c.CGCCLI),"
+            " COALESCE(NULLIF(TRIM(h.INSCLI), ''), c.INSCLI), h.TOTGE1, h.BASIC1, h.TOTIC1, h.TOTIP1, h.BASSU1, h.TOTSU1"
+            " FROM FatDCl h LEFT JOIN FinCli c ON c.CODCLI = h.CODCLI WHERE h.CODEMP = :E AND h.NRONFS = :N");
+        itens = QStringLiteral("SELECT h.CODCF1, i.QTPGE2, i.TOTITE, i.BASICM, i.TOTIPI, i.ICMGE2 FROM FatDCl h JOIN FatDc2 i"
+                               " ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER"
+                               " WHERE h.CODEMP = :E AND h.NRONFS = :N ORDER BY i.SEQGE2");
+        break;
     }
     const QVariantMap p{{QStringLiteral("E"), n.empresa}, {QStringLiteral("N"), n.numero}};
     QSqlQuery h = Database::exec(cabecalho, p);
@@ -392,7 +442,7 @@ void TestRoadsSintegra::daBase(Familia familia, Nota &n)
                         cents(i.value(3), 2), cents(i.value(4), 2), cents(i.value(5), 2)};
 }
 
-QByteArray TestRoadsSintegra::pelaJanela(int empresa, const QDate &dia)
+QByteArray TestRoadsSintegra::pelaJanela(int empresa, const QDate &dia, QString *recusa)
 {
     ContextoAtual().codEmp = empresa;
     TfmManSin *fm = m_janela.abre(QStringLiteral("FAT0307"), QStringLiteral("Sintegra"));
@@ -401,11 +451,18 @@ QByteArray TestRoadsSintegra::pelaJanela(int empresa, const QDate &dia)
     m_janela.digita(fm->EdPsqCodEmp, QString::number(empresa));
     m_janela.digita(fm->EdDteFat1, dia.toString(QStringLiteral("ddMMyyyy")));
     m_janela.digita(fm->EdDteFat2, dia.toString(QStringLiteral("ddMMyyyy")));
+    if (recusa)
+        Respostas::ok(); // "Informações para Envio não Encontradas."
     QTest::mouseClick(fm->bSelecionar, Qt::LeftButton);
     if (!fm->bCriarTexto->isEnabled()) {
-        qWarning("%s", qPrintable(envio::mostradas()));
+        if (recusa)
+            *recusa = Respostas::ultima().texto();
+        else
+            qWarning("%s", qPrintable(envio::mostradas()));
+        delete m_janela.form.data();
         return {};
     }
+    Respostas::limpa();
     Respostas::ok(); // "Confirma Envio das Informações"
     Respostas::ok(); // "Arquivo Gerado com Sucesso" ...
     QTest::mouseClick(fm->bCriarTexto, Qt::LeftButton);
@@ -424,15 +481,23 @@ void TestRoadsSintegra::notesMadeByTheirForms_data()
     QTest::addColumn<int>("empresa");
     QTest::addColumn<QString>("modelo"); ///< "55" an NF-e, "01" a paper note
     QTest::addColumn<bool>("cancelada");
-    QTest::newRow("nf-e comercial com desconto e frete") << Familia::ComercialNFe << 40 << "55" << false;
-    QTest::newRow("nota comercial em papel") << Familia::ComercialPapel << 1 << "01" << false;
-    QTest::newRow("outra nota nf-e com frete") << Familia::OutraNFe << 40 << "55" << false;
-    QTest::newRow("outra nota em papel") << Familia::OutraPapel << 1 << "01" << false;
-    QTest::newRow("outra nota em papel cancelada") << Familia::OutraPapelCancelada << 1 << "01" << true;
+    QTest::addColumn<bool>("declarada"); ///< false: the note has no line in the file
+    QTest::newRow("nf-e comercial com desconto e frete") << Familia::ComercialNFe << 40 << "55" << false << true;
+    QTest::newRow("nota comercial em papel") << Familia::ComercialPapel << 1 << "01" << false << true;
+    QTest::newRow("outra nota nf-e com frete") << Familia::OutraNFe << 40 << "55" << false << true;
+    QTest::newRow("outra nota em papel") << Familia::OutraPapel << 1 << "01" << false << true;
+    QTest::newRow("outra nota em papel cancelada") << Familia::OutraPapelCancelada << 1 << "01" << true << true;
     QTest::newRow("nota de entrada em papel da devolucao com frete")
-        << Familia::DevolucaoPapel << 1 << "01" << false;
-    QTest::newRow("nota de romaneio nf-e com frete") << Familia::RmaNFe << 2 << "55" << false;
-    QTest::newRow("nota de romaneio em papel") << Familia::RmaPapel << 2 << "01" << false;
+        << Familia::DevolucaoPapel << 1 << "01" << false << true;
+    QTest::newRow("nota de romaneio nf-e com frete") << Familia::RmaNFe << 2 << "55" << false << true;
+    QTest::newRow("nota de romaneio em papel") << Familia::RmaPapel << 2 << "01" << false << true;
+    // A note the customer issued, as the clerk recorded it: its lines adding up to the total
+    // typed from the paper (its IPI and freight with it); cancelled, with its lines marked; not checked
+    // ("Documento Conferido ?" Nao) or still being entered, absent.
+    QTest::newRow("nota do cliente com dois icms e ipi") << Familia::Cliente << 1 << "01" << false << true;
+    QTest::newRow("nota do cliente com frete, cancelada") << Familia::ClienteCancelada << 1 << "01" << true << true;
+    QTest::newRow("nota do cliente nao conferida") << Familia::ClienteNaoConferida << 1 << "01" << false << false;
+    QTest::newRow("nota do cliente em digitacao") << Familia::ClienteEmDigitacao << 1 << "01" << false << false;
 }
 
 // A note of each family made by its forms is declared by the Sintegra file as it was saved (and
@@ -445,12 +510,18 @@ void TestRoadsSintegra::notesMadeByTheirForms()
     QFETCH(int, empresa);
     QFETCH(QString, modelo);
     QFETCH(bool, cancelada);
+    QFETCH(bool, declarada);
+    const bool doCliente = familia >= Familia::Cliente;
     switch (familia) {
     case Familia::ComercialNFe:
     case Familia::ComercialPapel:
     case Familia::OutraNFe:
     case Familia::OutraPapel:
     case Familia::OutraPapelCancelada:
+    case Familia::Cliente:
+    case Familia::ClienteCancelada:
+    case Familia::ClienteNaoConferida:
+    case Familia::ClienteEmDigitacao:
         m_janela.db = std::make_unique<TestDatabase>(true);
         break;
     case Familia::DevolucaoPapel:
@@ -515,13 +586,25 @@ void TestRoadsSintegra::notesMadeByTheirForms()
         QVERIFY2(autorizada.desconto > 0 || autorizada.frete > 0, "the road typed a discount or freight");
     }
 
-    const QByteArray arquivo = pelaJanela(empresa, hoje);
+    QString recusa;
+    const QByteArray arquivo = pelaJanela(empresa, hoje, declarada ? nullptr : &recusa);
+    if (!declarada && arquivo.isEmpty()) {
+        // Nothing else of the day: the window finds nothing to send.
+        QCOMPARE(recusa, QString("Informações para Envio não Encontradas."));
+        QVERIFY(!linhasAntes.join(QLatin1Char('\n')).contains(QLatin1String("\n50")));
+        return;
+    }
     QVERIFY(!arquivo.isEmpty());
     const QStringList todas = linhasDe(arquivo);
     for (const QString &l : todas)
         QCOMPARE(l.size(), 126);
     const QStringList linhas = novas(linhasAntes, todas);
     const QString numero = QStringLiteral("%1").arg(nota.numero, 6, 10, QLatin1Char('0'));
+    if (!declarada) {
+        for (const QString &l : linhas)
+            QVERIFY2(!(l.startsWith(QLatin1String("5")) && l.contains(numero)), qPrintable(l));
+        return;
+    }
     const QString cnpj = nota.cnpj.rightJustified(14, QLatin1Char('0'));
     const QString inscricao =
         (nota.inscricao.isEmpty() ? QStringLiteral("ISENTO") : nota.inscricao).leftJustified(14, QLatin1Char(' '));
@@ -553,7 +636,8 @@ void TestRoadsSintegra::notesMadeByTheirForms()
         QCOMPARE(l.mid(38, 2), nota.uf);
         QCOMPARE(l.mid(40, 2), modelo);
         QVERIFY2(cfops.contains(l.mid(51, 4)), qPrintable(l));
-        QCOMPARE(l.mid(55, 1), QString("P"));
+        // The customer's note is a third party's.
+        QCOMPARE(l.mid(55, 1), QString(doCliente ? "T" : "P"));
         QCOMPARE(l.mid(125, 1), situacao);
         total += campo(l, 56, 69);
         base += campo(l, 69, 82);

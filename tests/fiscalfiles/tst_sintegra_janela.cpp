@@ -110,7 +110,7 @@ void TestSintegraJanela::selectsAndWritesTheFile()
     QCOMPARE(QDir::cleanPath(pastaProposta), QDir::cleanPath(QDir(Paths::dataDir()).filePath("ContFat")));
     QVERIFY(QFileInfo(pastaProposta).isDir());
     QCOMPARE(Respostas::ultima().texto(),
-             QString("Arquivo Gerado com Sucesso\nQuantidade de Registros para Transmissão 66"));
+             QString("Arquivo Gerado com Sucesso\nQuantidade de Registros para Transmissão 69"));
     QFile f(m_janela.pasta->filePath("KT202602.TXT"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QFile g(qEnvironmentVariable("QUARVEL_SOURCE_DIR") + "/tests/fiscalfiles/golden/sintegra_fevereiro.txt");

@@ -35,6 +35,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/ModalRunner.h"
 #include "Respostas.h"
+#include "../returns/estrada_nota_cliente_fixture.h"
 #include "returns/EntradaDevolucao.h"
 #include "returns/RegistroDevolucao.h"
 #include "returns/TfmManCdv.h"
@@ -292,86 +293,38 @@ inline void digitaEnter(QLineEdit *e, const QString &texto)
 }
 
 /// A note the customer issued, typed today in "Notas Emitidas pelo Cliente" (FAT02040104) as
-/// the clerk copies it from the paper: the operation (Up for "Saida"), its number, the client
-/// (its seller comes with it), the billing pattern and series; one item by its codes (class 1,
-/// group 1, subgroup 1, product `produto`) with the quantity typed and the company's price; the
-/// document's products and note totals typed after F5 (`total`), F12. Answers the note's state.
+/// the clerk copies it from the paper (the road of estrada_nota_cliente_fixture.h): the operation
+/// ("Saida" when `saida`), its number, the client (its seller comes with it), the billing pattern
+/// and series; one item by its codes (class 1, group 1, subgroup 1, product `produto`) with the
+/// quantity typed and the company's price; the document's products and note totals typed after
+/// F5 (`total`), F12. Answers the note's state.
 inline QString notaDoCliente(int numero, int cliente, bool saida, const QString &padrao, int produto,
                              const QString &quantidade, const QString &total)
 {
-    std::unique_ptr<QWidget> w(CriaFormulario(QStringLiteral("FAT02040104"), QString(), nullptr));
-    auto *lista = qobject_cast<TfmManDCl *>(w.get());
-    if (!lista) {
-        QTest::qFail("FAT02040104 sem lista", __FILE__, __LINE__);
+    TfmManDCl *lista = nullptr;
+    std::unique_ptr<QWidget> w = estradaNotaCliente::abreLista(&lista);
+    if (!lista)
         return {};
-    }
-    lista->setAttribute(Qt::WA_DeleteOnClose, false);
-    ativa(lista);
-    QTest::keyClick(lista->grDCl, Qt::Key_F4);
-    QPointer<TfmManDc2> ed = lista->entrada();
-    if (!ed) {
-        QTest::qFail("F4 sem entrada", __FILE__, __LINE__);
+    estradaNotaCliente::Nota n;
+    n.numero = numero;
+    n.cliente = cliente;
+    n.saida = saida;
+    n.padrao = padrao;
+    estradaNotaCliente::Item i;
+    i.grupo = i.subgrupo = QStringLiteral("1");
+    i.codigo = QString::number(produto);
+    i.quantidade = quantidade;
+    n.itens << i;
+    n.totais = {{QStringLiteral("TOTIT1"), total}, {QStringLiteral("TOTGE1"), total}};
+    const estradaNotaCliente::Lancada feita = estradaNotaCliente::lanca(lista, n);
+    if (QTest::currentTestFailed())
         return {};
-    }
-    if (saida) {
-        // "Saida" stands above "Entrada" in the list.
-        ed->EdTipPfa->setFocus();
-        QTest::keyClick(ed->EdTipPfa, Qt::Key_Up);
-        if (ed->EdTipPfa->currentText() != QLatin1String("Saida")) {
-            QTest::qFail(qPrintable(QStringLiteral("operação ") + ed->EdTipPfa->currentText()), __FILE__, __LINE__);
-            return {};
-        }
-    }
-    digitaEnter(ed->EdNroNfs, QString::number(numero));
-    QTest::keyClick(ed->EdCodEmp, Qt::Key_Return);
-    QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
-    digitaEnter(ed->EdCodCli, QString::number(cliente));
-    QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
-    QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
-    digitaEnter(ed->EdCodPfa, padrao);
-    digitaEnter(ed->EdSerNot, QStringLiteral("1"));
-    if (!ed->editandoItem()) {
-        QTest::qFail("cabeçalho não gravado", __FILE__, __LINE__);
-        return {};
-    }
-    digitaEnter(ed->EdCodClp, QStringLiteral("1"));
-    digitaEnter(ed->EdCodGru, QStringLiteral("1"));
-    digitaEnter(ed->EdCodSub, QStringLiteral("1"));
-    digitaEnter(ed->EdCodPro, QString::number(produto));
-    digitaEnter(ed->EdQtpGe2, quantidade);
-    for (QLineEdit *e : {ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
-        QTest::keyClick(e, Qt::Key_Return);
-    // The next item is not wanted: Esc leaves it.
-    QTest::keyClick(ed->EdCodClp, Qt::Key_Escape);
-    if (ed->editandoItem() || ed->grDc2->rowCount() != 1) {
-        QTest::qFail("item não gravado", __FILE__, __LINE__);
-        return {};
-    }
-    ed->grDc2->setFocus();
-    ed->grDc2->setCurrentCell(0, 0);
-    QTest::keyClick(ed->grDc2, Qt::Key_F5);
-    for (int i = 0; i < ed->EdTotais.size(); ++i) {
-        const QString coluna = ed->EdTotais.at(i)->objectName();
-        digitaEnter(ed->EdTotais.at(i), coluna == QLatin1String("EdTOTIT1") || coluna == QLatin1String("EdTOTGE1")
-                                            ? total
-                                            : QStringLiteral("0"));
-    }
     // The typed totals agree with the item: the plain question.
-    Respostas::sim(); // "Confirma Nota Fiscal do Cliente"
-    QTest::keyClick(ed->grDc2, Qt::Key_F12);
-    if (Respostas::ultima().texto() != QLatin1String("Confirma Nota Fiscal do Cliente")) {
-        QTest::qFail(qPrintable(Respostas::ultima().texto()), __FILE__, __LINE__);
+    if (feita.pergunta != QLatin1String("Confirma Nota Fiscal do Cliente")) {
+        QTest::qFail(qPrintable(feita.pergunta), __FILE__, __LINE__);
         return {};
     }
-    const QString situacao = Database::cleaned(Database::scalar(QStringLiteral("Select SitGer From FatDCl Where NroNfs = :N"),
-                                                                {{QStringLiteral("N"), numero}}))
-                                 .toString();
-    // The entry starts the next note: Esc and Sim leave it.
-    if (ed) {
-        Respostas::sim();
-        QTest::keyClick(ed->EdNroNfs, Qt::Key_Escape);
-    }
-    return situacao;
+    return feita.situacao;
 }
 
 /// A return of the company's sales invoice `notaVenda` on the note the customer issued

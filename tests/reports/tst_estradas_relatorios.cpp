@@ -19,6 +19,7 @@
 #include "../returns/entrada_fixture.h"
 #include "../returns/estrada_acerto_fixture.h"
 #include "../returns/estrada_devolucao_fixture.h"
+#include "../returns/estrada_nota_cliente_fixture.h"
 #include "../rma/rma_envio_fixture.h"
 #include "../rma/romaneio_fixture.h"
 #include "../sending/envio_fixture.h"
@@ -55,8 +56,9 @@
 // with its paper entry note; in the packing lists' world an RMA packing list issued by the note
 // wizard and sent; in the paper company (1) two commercial notes issued and printed from
 // "Emissão da Nota Fiscal" (the printed note showing the total its form saved), the second
-// cancelled from the cancellation browser, and two other-type paper notes printed, the second
-// cancelled the same way. Each report is opened by its menu command, filtered by keys to the
+// cancelled from the cancellation browser, two other-type paper notes printed, the second
+// cancelled the same way, and four notes a customer issued recorded in "Notas Emitidas pelo
+// Cliente" (confirmed; confirmed and not checked; cancelled in the list; left being entered). Each report is opened by its menu command, filtered by keys to the
 // company and the day, "Selecionar", and its rows and totals are read against the notes as the
 // forms and the NF-e program left them (the authorised XML's totals, the quantities typed, the
 // client, the state, the situation, the cancellation's reason and clerk).
@@ -164,6 +166,7 @@ void TestEstradasRelatorios::cleanupTestCase()
 {
     estradaOutras::fechaAberta(m_outras);
     estradaDevolucao::fechaAbertas();
+    estradaNotaCliente::fechaAbertas();
     rmaEnvio::fechaEditores();
     QApplication::processEvents();
     outras::emissao::restauraImpressaoPapel();
@@ -470,6 +473,33 @@ void TestEstradasRelatorios::mundoPapel()
                                                   {{QStringLiteral("n"), outra}}))
                    .toString()
                    .trimmed());
+    // Four notes client 101 issued, recorded today in "Notas Emitidas pelo Cliente": one
+    // confirmed, one confirmed with "Documento Conferido ?" cleared, one confirmed and cancelled
+    // in the list, one still being entered (its entry stays open while the reports run). Their
+    // totals as the clerk typed them.
+    {
+        TfmManDCl *lista = nullptr;
+        std::unique_ptr<QWidget> w = estradaNotaCliente::abreLista(&lista);
+        if (!lista)
+            return;
+        const QStringList nomes{QStringLiteral("Cliente"), QStringLiteral("ClienteNaoConferida"),
+                                QStringLiteral("ClienteCancelada"), QStringLiteral("ClienteEmDigitacao")};
+        for (int k = 0; k < nomes.size(); ++k) {
+            estradaNotaCliente::Nota n = estradaNotaCliente::notaDoDemo(7501 + k);
+            n.conferido = k != 1;
+            const estradaNotaCliente::Lancada feita = estradaNotaCliente::lanca(lista, n, k != 3);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(feita.situacao, QString(k == 3 ? "Nao Concluido" : "Faturado"));
+            if (k == 2)
+                estradaNotaCliente::cancelaDaLista(lista, n.numero, QStringLiteral("nota digitada em duplicidade"));
+            guardaNotaPapel(nomes.at(k), "FatDCl", n.numero,
+                            {QStringLiteral("TotIt1"), QStringLiteral("TotGe1"), QStringLiteral("TotIc1"),
+                             QStringLiteral("TotIp1"), QStringLiteral("TotPis"), QStringLiteral("TotCof")});
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
     for (int c : {101, 103}) {
         m_v.insert(QStringLiteral("ape%1").arg(c),
                    Database::cleaned(Database::scalar(QStringLiteral("Select ApeCli From FinCli Where CodCli = :c"),
@@ -690,12 +720,13 @@ void TestEstradasRelatorios::reports_data()
                        "OBCGER=REMESSA NAO SAIU;LOGUSU=DEMO"}
         << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
     // The tax maps of the day: the printed notes' totals and taxes out, beside the company's own
-    // returns of today coming in. "Descontar Substituição Tributária", ticked when the ICMS map
+    // returns of today and the customers' confirmed notes (their typed totals) coming in. "Descontar Substituição Tributária", ticked when the ICMS map
     // opens, leaves out the other-type note (its item is under substitution); cleared, it counts.
     const QStringList maDia = periodo("EdPsqCodEmp", "EdPsqDteres1", "EdPsqDteres2", "1");
     QTest::newRow("papel: mapa do icms") << Mundo::Papel << "FAT02030801" << maDia << "DTEMOV"
         << QStringList{"DTEMOV={dia};TOTVEN=antesFAT02030801:TOTVEN+totger1001;TOTDIC=antesFAT02030801:TOTDIC+toticm1001;"
-                       "TOTCMP=antesFAT02030801:TOTCMP+0;TOTCIC=antesFAT02030801:TOTCIC+0"}
+                       "TOTCMP=antesFAT02030801:TOTCMP+totge1Cliente+totge1ClienteNaoConferida;"
+                       "TOTCIC=antesFAT02030801:TOTCIC+totic1Cliente+totic1ClienteNaoConferida"}
         << QStringList{"TOTVEN", "TOTDIC", "TOTCMP", "TOTCIC"};
     QTest::newRow("papel: mapa do icms, com substituicao") << Mundo::Papel << "FAT02030801"
         << (maDia + QStringList{"check:CheckBox1=Nao"}) << "DTEMOV"
@@ -705,8 +736,9 @@ void TestEstradasRelatorios::reports_data()
     // Only products of codes "9..." count in the IPI map: none of these notes.
     QTest::newRow("papel: mapa do ipi") << Mundo::Papel << "FAT02030803" << maDia << "DTEMOV" << QStringList{}
         << QStringList{};
-    // Every note of the day in one list: the printed ones (the commercial note and the other-type
-    // one), then with "Canceladas" ticked the cancelled ones.
+    // Every outgoing note of the day in one list ("Tipo de Operação :" "Saida", as it opens): the
+    // printed ones (the commercial note and the other-type one; not the customers' incoming
+    // notes), then with "Canceladas" ticked the cancelled ones.
     const QStringList ftGlobal = periodo("EdPsqCodEmp", "EdPsqDteFt1", "EdPsqDteFt2", "1");
     QTest::newRow("papel: global") << Mundo::Papel << "FAT020310" << ftGlobal << "NRONFS|MODPFA"
         << QStringList{"NRONFS=nf1001;MODPFA=Vendas;DTEFAT={dia};DTENFE=;APECLI=nom101;TOTFAT=totfat1001;"
@@ -725,6 +757,22 @@ void TestEstradasRelatorios::reports_data()
                        "TOTICM=toticm1002;TOTIPI=totipi1002",
                        "NRONFS=nfOutraPapelCancelada;MODPFA=modOutraPapel;APECLI=nom101;TOTFAT=totit1OutraPapelCancelada;"
                        "TOTGER=totge1OutraPapelCancelada;TOTICM=totic1OutraPapelCancelada;TOTIPI=totip1OutraPapelCancelada"}
+        << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
+    // "Entrada": the customers' confirmed notes (checked or not; the one being entered is no note
+    // yet) with the totals typed from their paper; with "Canceladas" ticked the cancelled one.
+    QTest::newRow("papel: global, entradas") << Mundo::Papel << "FAT020310"
+        << (ftGlobal + QStringList{"list:EdPsqTipOpe=Entrada"}) << "NRONFS|MODPFA"
+        << QStringList{"NRONFS=nfCliente;MODPFA=Devolucao;DTEFAT={dia};DTENFE=;APECLI=nom101;TOTFAT=totit1Cliente;"
+                       "TOTGER=totge1Cliente;TOTICM=totic1Cliente;TOTIPI=totip1Cliente;TOTPIS=totpisCliente;"
+                       "TOTCOF=totcofCliente",
+                       "NRONFS=nfClienteNaoConferida;MODPFA=Devolucao;DTEFAT={dia};DTENFE=;APECLI=nom101;"
+                       "TOTFAT=totit1ClienteNaoConferida;TOTGER=totge1ClienteNaoConferida;TOTICM=totic1ClienteNaoConferida;"
+                       "TOTIPI=totip1ClienteNaoConferida;TOTPIS=totpisClienteNaoConferida;TOTCOF=totcofClienteNaoConferida"}
+        << QStringList{"TOTFAT", "TOTGER", "TOTICM", "TOTIPI", "TOTPIS", "TOTCOF"};
+    QTest::newRow("papel: global, entradas canceladas") << Mundo::Papel << "FAT020310"
+        << (ftGlobal + QStringList{"list:EdPsqTipOpe=Entrada", "check:ckCanceladas"}) << "NRONFS|MODPFA"
+        << QStringList{"NRONFS=nfClienteCancelada;MODPFA=Devolucao;APECLI=nom101;TOTFAT=totit1ClienteCancelada;"
+                       "TOTGER=totge1ClienteCancelada;TOTICM=totic1ClienteCancelada;TOTIPI=totip1ClienteCancelada"}
         << QStringList{"TOTGER", "TOTICM", "TOTIPI"};
     // The return of ten screws at 2,50 (ICMS 18%) on invoice 9001 of release 501, with its paper
     // entry note: the returns of the period, the items returned, the state map's credit.

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "Respostas.h"
+#include "estrada_nota_cliente_fixture.h"
 #include "TestDatabase.h"
 #include "controls/FocusColor.h"
 #include "controls/ThGrid.h"
@@ -30,6 +31,7 @@
 #include "services/Globais.h"
 
 using namespace notascliente;
+using estradaNotaCliente::digita;
 
 namespace {
 // Company 1 (SP) and its branch 2; clients of SP, RJ (one ICMS rate of its own), MG (two) and one
@@ -101,34 +103,13 @@ Cabecalho ncCabecalho(const QString &tipo, int codCli, int nroNfs = 2001)
     return gravaCabecalho(c, nullptr, "SSSSS", 5);
 }
 
-/// Types into a field and leaves it with Enter.
-void ncDigita(QWidget *w, const QString &texto)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(w)) {
-        e->setFocus();
-        e->clear();
-        QTest::keyClicks(e, texto);
-    }
-    QTest::keyClick(w, Qt::Key_Return);
-}
-/// A new note's header typed and stored (client, profile); the entry waits on the first item.
+/// A new note's header typed and stored (client, profile) in a list of its own; the entry waits
+/// on the first item.
 TfmManDc2 *ncEntradaNoItem(int nroNfs, int codCli = 101, const QString &padrao = QStringLiteral("DEVC"))
 {
     auto *fm = new TfmManDCl;
     fm->show();
-    QTest::keyClick(fm->grDCl, Qt::Key_F4);
-    TfmManDc2 *ed = fm->entrada();
-    if (!ed)
-        return nullptr;
-    ncDigita(ed->EdNroNfs, QString::number(nroNfs));
-    QTest::keyClick(ed->EdCodEmp, Qt::Key_Return);
-    QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
-    ncDigita(ed->EdCodCli, QString::number(codCli));
-    QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
-    QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
-    ncDigita(ed->EdCodPfa, padrao);
-    QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
-    return ed;
+    return estradaNotaCliente::entradaNoItem(fm, nroNfs, codCli, padrao);
 }
 } // namespace
 
@@ -546,19 +527,19 @@ void TestNotasCliente::entryByKeys()
     QCOMPARE(ed->EdCodEmp->text(), QString("1"));
     QCOMPARE(ed->pnNumGer->text(), QString("0"));
     // The header, field by field.
-    ncDigita(ed->EdNroNfs, "5001");
+    digita(ed->EdNroNfs, "5001");
     QTest::keyClick(ed->EdCodEmp, Qt::Key_Return);
     QCOMPARE(ed->pnApeEmp->text(), QString("EMPRESA"));
     QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
-    ncDigita(ed->EdCodCli, "101");
+    digita(ed->EdCodCli, "101");
     QCOMPARE(ed->pnNomCli->text(), QString("CLIENTE PAULISTA LTDA"));
     QCOMPARE(ed->pnCgcCli->text(), QString("12.345.678/0001-95"));
     QCOMPARE(ed->EdCodVen->text(), QString("7"));
     QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
     QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
-    ncDigita(ed->EdCodPfa, "DEVC");
+    digita(ed->EdCodPfa, "DEVC");
     QCOMPARE(ed->pnDscPfa->text(), QString("DEVOLUCAO DO CLIENTE"));
-    ncDigita(ed->EdSerNot, "1");
+    digita(ed->EdSerNot, "1");
     // Stored: numbered by the database, found by its tag; the first item starts.
     const Chave k = ncChaveDe(5001);
     QVERIFY(k.valida());
@@ -569,13 +550,13 @@ void TestNotasCliente::entryByKeys()
     QCOMPARE(ed->pnNroGe2->text(), QString("0001/0001"));
     QCOMPARE(ed->focusWidget(), ed->EdCodClp);
     // A product of class 1: the incoming rules of an entry note.
-    ncDigita(ed->EdCodClp, "1");
-    ncDigita(ed->EdCodGru, "1");
-    ncDigita(ed->EdCodSub, "1");
-    ncDigita(ed->EdCodPro, "1");
+    digita(ed->EdCodClp, "1");
+    digita(ed->EdCodGru, "1");
+    digita(ed->EdCodSub, "1");
+    digita(ed->EdCodPro, "1");
     QCOMPARE(ed->EdIcmGe2->text(), QString("12,0000"));
     QCOMPARE(ed->focusWidget(), ed->EdQtpGe2);
-    ncDigita(ed->EdQtpGe2, "4");
+    digita(ed->EdQtpGe2, "4");
     QCOMPARE(ed->EdTotIte->text(), QString("10,00"));
     for (QLineEdit *e : {ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
         QTest::keyClick(e, Qt::Key_Return);
@@ -583,13 +564,13 @@ void TestNotasCliente::entryByKeys()
     QCOMPARE(ncUm("Select RegIcm From FatDc2 Where NumGer = :N", {{"N", k.numGer}}).toString().trimmed(), QString("ICM12"));
     // A text line (class 8): a description only.
     QVERIFY(ed->editandoItem());
-    ncDigita(ed->EdCodClp, "8");
+    digita(ed->EdCodClp, "8");
     QCOMPARE(ed->focusWidget(), ed->EdDesGe2);
     QVERIFY(!ed->EdQtpGe2->isEnabled());
-    ncDigita(ed->EdDesGe2, "MERCADORIA AVARIADA");
+    digita(ed->EdDesGe2, "MERCADORIA AVARIADA");
     QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
     // A free item (class 9) without a description is refused on it.
-    ncDigita(ed->EdCodClp, "9");
+    digita(ed->EdCodClp, "9");
     QCOMPARE(ed->focusWidget(), ed->EdQtpGe2);
     for (QLineEdit *e : {ed->EdQtpGe2, ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd, ed->EdDesGe2})
         QTest::keyClick(e, Qt::Key_Return);
@@ -597,7 +578,7 @@ void TestNotasCliente::entryByKeys()
     QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
     QCOMPARE(Respostas::ultima().texto(), QString("Campo de Preenchimento Obrigatorio não Informado."));
     QCOMPARE(ed->focusWidget(), ed->EdDesGe2);
-    ncDigita(ed->EdDesGe2, "FRETE");
+    digita(ed->EdDesGe2, "FRETE");
     QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
     QCOMPARE(ncUm("Select QtiGer From FatDCl Where NroNfs = 5001").toInt(), 3);
     // Esc drops the item being started; the grid shows the three.
@@ -611,7 +592,7 @@ void TestNotasCliente::entryByKeys()
     QVERIFY(ed->editandoTotais());
     for (int i = 0; i < ed->EdTotais.size(); ++i) {
         const QString v = i == 4 ? "10,00" : i == 9 ? "12,00" : "0";
-        ncDigita(ed->EdTotais.at(i), v);
+        digita(ed->EdTotais.at(i), v);
     }
     QVERIFY(!ed->editandoTotais());
     QCOMPARE(ncUm("Select TotGe1 From FatDCl Where NroNfs = 5001").toDouble(), 12.0);
@@ -659,13 +640,13 @@ void TestNotasCliente::abandonRemovesTheHeader()
     fm->show();
     QTest::keyClick(fm->grDCl, Qt::Key_F4);
     QPointer<TfmManDc2> ed = fm->entrada();
-    ncDigita(ed->EdNroNfs, "6001");
+    digita(ed->EdNroNfs, "6001");
     QTest::keyClick(ed->EdCodEmp, Qt::Key_Return);
     QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
-    ncDigita(ed->EdCodCli, "101");
+    digita(ed->EdCodCli, "101");
     QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
     QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
-    ncDigita(ed->EdCodPfa, "DEVC");
+    digita(ed->EdCodPfa, "DEVC");
     QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
     QCOMPARE(ncUm("Select Count(*) From FatDCl Where NroNfs = 6001").toInt(), 1);
     QTest::keyClick(ed->EdCodClp, Qt::Key_Escape);
@@ -877,7 +858,7 @@ void TestNotasCliente::itemSearches()
     const QList<QLineEdit *> caixas{ed->EdCodClp, ed->EdCodGru, ed->EdCodSub, ed->EdCodPro, ed->EdQtpGe2};
     // The codes before the box are typed, as a person does.
     for (int i = 0; i < caixa; ++i)
-        ncDigita(caixas.at(i), QStringLiteral("1"));
+        digita(caixas.at(i), QStringLiteral("1"));
     QString aberta;
     ModalRunner::enqueue([&](QDialog *d) {
         if (auto *f = qobject_cast<TfmAuxPesquisa *>(d)) {
@@ -936,7 +917,7 @@ void TestNotasCliente::stockInquiry()
     if (caixa == 4) {
         // A product typed first: the inquiry then only shows the stock.
         for (int i = 0; i < 4; ++i)
-            ncDigita(caixas.at(i), "1");
+            digita(caixas.at(i), "1");
     }
     QString aberta;
     ModalRunner::enqueue([&](QDialog *d) {
@@ -977,10 +958,10 @@ void TestNotasCliente::profileSearchOfTheLocation()
     QTest::keyClick(fm->grDCl, Qt::Key_F4);
     QPointer<TfmManDc2> ed = fm->entrada();
     QVERIFY(ed);
-    ncDigita(ed->EdNroNfs, "7003");
+    digita(ed->EdNroNfs, "7003");
     QTest::keyClick(ed->EdCodEmp, Qt::Key_Return);
     QTest::keyClick(ed->EdDteFat, Qt::Key_Return);
-    ncDigita(ed->EdCodCli, QString::number(cliente));
+    digita(ed->EdCodCli, QString::number(cliente));
     QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
     QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
     QStringList vistos;
@@ -1010,15 +991,15 @@ void TestNotasCliente::profileSearchOfTheLocation()
 static void ncItensNaGrade(TfmManDc2 *ed, int tipo)
 {
     if (tipo == 9) {
-        ncDigita(ed->EdCodClp, "9");
+        digita(ed->EdCodClp, "9");
         for (QLineEdit *e : {ed->EdQtpGe2, ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
             QTest::keyClick(e, Qt::Key_Return);
-        ncDigita(ed->EdDesGe2, "FRETE");
+        digita(ed->EdDesGe2, "FRETE");
         QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
     } else if (tipo == 1) {
         for (QLineEdit *e : {ed->EdCodClp, ed->EdCodGru, ed->EdCodSub, ed->EdCodPro})
-            ncDigita(e, "1");
-        ncDigita(ed->EdQtpGe2, "4");
+            digita(e, "1");
+        digita(ed->EdQtpGe2, "4");
         for (QLineEdit *e : {ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
             QTest::keyClick(e, Qt::Key_Return);
     }
@@ -1106,7 +1087,7 @@ void TestNotasCliente::searchesOnTheItems()
         if (itens != 1)
             QCOMPARE(ed->EdIcmGe2->text(), QString("12,0000"));
         // Stored as the next line, or the line corrected.
-        ncDigita(ed->EdQtpGe2, "2");
+        digita(ed->EdQtpGe2, "2");
         for (QLineEdit *e : {ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
             QTest::keyClick(e, Qt::Key_Return);
         if (itens == 1) {
@@ -1152,13 +1133,13 @@ void TestNotasCliente::gridKeysOnTheItems()
     QPointer<TfmManDc2> ed = ncEntradaNoItem(8003);
     QVERIFY(ed);
     // A free item, then a text line; the item started after them is dropped.
-    ncDigita(ed->EdCodClp, "9");
+    digita(ed->EdCodClp, "9");
     for (QLineEdit *e : {ed->EdQtpGe2, ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
         QTest::keyClick(e, Qt::Key_Return);
-    ncDigita(ed->EdDesGe2, "FRETE");
+    digita(ed->EdDesGe2, "FRETE");
     QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
-    ncDigita(ed->EdCodClp, "8");
-    ncDigita(ed->EdDesGe2, "AVARIA");
+    digita(ed->EdCodClp, "8");
+    digita(ed->EdDesGe2, "AVARIA");
     QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
     QTest::keyClick(ed->EdCodClp, Qt::Key_Escape);
     QCOMPARE(ed->grDc2->rowCount(), 2);
@@ -1196,8 +1177,8 @@ void TestNotasCliente::enterOnAnItem()
     QPointer<TfmManDc2> ed = ncEntradaNoItem(8002);
     QVERIFY(ed);
     if (itens == 8) {
-        ncDigita(ed->EdCodClp, "8");
-        ncDigita(ed->EdDesGe2, "AVARIA");
+        digita(ed->EdCodClp, "8");
+        digita(ed->EdDesGe2, "AVARIA");
         QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
         QTest::keyClick(ed->EdCodClp, Qt::Key_Escape);
     } else {
@@ -1216,7 +1197,7 @@ void TestNotasCliente::enterOnAnItem()
     if (quantidade)
         for (QLineEdit *e : {ed->EdQtpGe2, ed->EdVluGe2, ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
             QTest::keyClick(e, Qt::Key_Return);
-    ncDigita(ed->EdDesGe2, "DESCRICAO CORRIGIDA");
+    digita(ed->EdDesGe2, "DESCRICAO CORRIGIDA");
     QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
     const Chave k = ncChaveDe(8002);
     QCOMPARE(ncUm("Select DesGe2 From FatDc2 Where NumGer = :N", {{"N", k.numGer}}).toString().trimmed(),
@@ -1249,12 +1230,12 @@ void TestNotasCliente::companyOfTheRestrictedMode()
     QVERIFY(ed);
     QCOMPARE(ed->EdCodEmp->text(), padrao);
     // The login's company put in the box without passing its exit: the store still checks it.
-    ncDigita(ed->EdNroNfs, "8101");
+    digita(ed->EdNroNfs, "8101");
     ed->EdCodEmp->setText("1");
-    ncDigita(ed->EdCodCli, "101");
+    digita(ed->EdCodCli, "101");
     QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
     QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
-    ncDigita(ed->EdCodPfa, "DEVC");
+    digita(ed->EdCodPfa, "DEVC");
     if (!aceitaLogin)
         Respostas::ok();
     QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
@@ -1296,11 +1277,11 @@ void TestNotasCliente::keyHints()
     QVERIFY(w);
     if (!w->isEnabled()) {
         // The item fields and the grid: the header stored, the first item started.
-        ncDigita(ed->EdNroNfs, "8201");
-        ncDigita(ed->EdCodCli, "101");
+        digita(ed->EdNroNfs, "8201");
+        digita(ed->EdCodCli, "101");
         QTest::keyClick(ed->EdCodVen, Qt::Key_Return);
         QTest::keyClick(ed->EdFrtGer, Qt::Key_Return);
-        ncDigita(ed->EdCodPfa, "DEVC");
+        digita(ed->EdCodPfa, "DEVC");
         QTest::keyClick(ed->EdSerNot, Qt::Key_Return);
     }
     w->setFocus();
@@ -1327,16 +1308,16 @@ void TestNotasCliente::decimalsAsTyped()
     QPointer<TfmManDc2> ed = ncEntradaNoItem(8301);
     QVERIFY(ed);
     QVERIFY(ed->editandoItem());
-    ncDigita(ed->EdCodClp, "9");
+    digita(ed->EdCodClp, "9");
     QCOMPARE(ed->focusWidget(), ed->EdQtpGe2);
-    ncDigita(ed->EdQtpGe2, digitado);
+    digita(ed->EdQtpGe2, digitado);
     QCOMPARE(ed->EdQtpGe2->text(), mostrado);
-    ncDigita(ed->EdVluGe2, "2");
+    digita(ed->EdVluGe2, "2");
     QCOMPARE(ed->EdQtpGe2->text(), mostrado);
     QCOMPARE(ed->EdVluGe2->text(), QString("2,0000"));
     for (QLineEdit *e : {ed->EdIpiGe2, ed->EdIcmGe2, ed->EdCodSt1, ed->EdCodSt2, ed->EdCodUnd})
         QTest::keyClick(e, Qt::Key_Return);
-    ncDigita(ed->EdDesGe2, "PECA AVULSA");
+    digita(ed->EdDesGe2, "PECA AVULSA");
     QTest::keyClick(ed->EdObsGe2, Qt::Key_Return);
     const Chave k = ncChaveDe(8301);
     QCOMPARE(ncUm("Select QtpGe2 From FatDc2 Where NumGer = :N", {{"N", k.numGer}}).toDouble(), quantidade);
