@@ -395,13 +395,14 @@ BEGIN
 END^
 
 -- The note's total as printed on the customer's document: its items' goods and IPI, and the
--- freight, insurance and other expenses typed from the document (the header's alone), kept at
+-- freight, insurance, other expenses and substitution tax typed from the document (the header's
+-- alone: its items hold none of them), kept at
 -- every write of the header (also the one the items' counters make above).
 CREATE TRIGGER FATDCL_TOTAL FOR FatDCl ACTIVE BEFORE UPDATE POSITION 5 AS
 BEGIN
   NEW.TOTGER = (SELECT COALESCE(SUM(COALESCE(i.TOTGE2, 0) + COALESCE(i.TOTIPI, 0)), 0) FROM FatDc2 i
                  WHERE i.CODEMP = NEW.CODEMP AND i.DTEGER = NEW.DTEGER AND i.NUMGER = NEW.NUMGER)
-             + COALESCE(NEW.TOTFRT, 0) + COALESCE(NEW.TOTSEG, 0) + COALESCE(NEW.TOTDES, 0);
+             + COALESCE(NEW.TOTFRT, 0) + COALESCE(NEW.TOTSEG, 0) + COALESCE(NEW.TOTDES, 0) + COALESCE(NEW.TOTSU1, 0);
 END^
 SET TERM ; ^
 COMMIT;

@@ -198,6 +198,7 @@ struct Familia
     const char *tipOpe;    ///< the family's word in the preview
     const char *tipNot;
     const char *codDes;    ///< the client (or, for an RMA note, the supplier)
+    const char *totSub = "i.TOTSUB"; ///< the substitution tax withheld (basSub's)
 };
 
 // The issue condition of a family that has paper and NF-e notes.
@@ -215,6 +216,11 @@ struct Familia
 #define QV_PARTE_DO_ITEM(liquido) \
     "COALESCE(" liquido ", 0) + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0) + COALESCE(i.TOTFRT, 0)" \
     " + COALESCE(i.TOTSEG, 0) + COALESCE(i.TOTOUTDESP, 0)"
+
+// The first line of a note the customer issued, which carries what only its header holds.
+#define QV_PRIMEIRO_ITEM_CLIENTE \
+    "i.SEQGE2 = (SELECT MIN(x.SEQGE2) FROM FatDc2 x WHERE x.CODEMP = h.CODEMP AND x.DTEGER = h.DTEGER" \
+    " AND x.NUMGER = h.NUMGER)"
 
 const Familia kFamilias[] = {
     {"FP",
@@ -253,20 +259,21 @@ const Familia kFamilias[] = {
      "i.QTPNF2", "i.TOTITE", "i.BASSUB", "RMA", "h.TIPPFA", "h.CODFOR"},
     // Notes the customer issued: a third party's note, with its own series. An item's share of
     // the note's total is its goods and its IPI; the freight, insurance, other expenses and
-    // substitution tax typed from the customer's document are the header's alone and go with
-    // its first item, so that the note's lines add up to the total printed on it.
+    // substitution tax typed from the customer's document (its items hold none of them) are
+    // the header's alone and go with its first item, so that the note's lines add up to the
+    // total printed on it; its substitution base and tax are declared there too.
     {"FC",
      "FatDCl h JOIN FatDc2 i ON i.CODEMP = h.CODEMP AND i.DTEGER = h.DTEGER AND i.NUMGER = h.NUMGER"
      " LEFT JOIN FinCli c ON c.CODCLI = h.CODCLI",
      "h.SITGER IN ('Faturado', 'Cancelado') AND h.FLGSIN = 'Sim'", "h.DTEFAT", "h.NRONFS", "h.SERNOT", "'01'",
      QV_DO_CLIENTE("h", "CGCCLI"), QV_DO_CLIENTE("h", "INSCLI"), "h.UFEGER", "'T'", "h.CODCF1", "i.ICMGE2",
-     "COALESCE(i.TOTGE2, 0) + COALESCE(i.TOTIPI, 0) + COALESCE(i.TOTSUB, 0)"
-     " + IIF(i.SEQGE2 = (SELECT MIN(x.SEQGE2) FROM FatDc2 x WHERE x.CODEMP = h.CODEMP AND x.DTEGER = h.DTEGER"
-     " AND x.NUMGER = h.NUMGER), COALESCE(h.TOTFRT, 0) + COALESCE(h.TOTSEG, 0) + COALESCE(h.TOTDES, 0)"
+     "COALESCE(i.TOTGE2, 0) + COALESCE(i.TOTIPI, 0)"
+     " + IIF(" QV_PRIMEIRO_ITEM_CLIENTE ", COALESCE(h.TOTFRT, 0) + COALESCE(h.TOTSEG, 0) + COALESCE(h.TOTDES, 0)"
      " + COALESCE(h.TOTSU1, 0), 0)",
      "i.BASICM", "i.TOTICM", "i.TOTDSR",
-     "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2", "i.TOTITE", "i.BASSUB", "Nota Emitida pelo Cliente",
-     "h.TIPPFA", "h.CODCLI"},
+     "i.TOTIPI", "h.SITGER = 'Cancelado'", "i.SEQGE2", "i.QTPGE2", "i.TOTITE",
+     "IIF(" QV_PRIMEIRO_ITEM_CLIENTE ", h.BASSU1, 0)", "Nota Emitida pelo Cliente", "h.TIPPFA", "h.CODCLI",
+     "IIF(" QV_PRIMEIRO_ITEM_CLIENTE ", h.TOTSU1, 0)"},
     // Returns with their own paper entry note; an NF-e return's entry note is an other-type note
     // (NUMGER), written there. The client's identity is the invoice's. Its lines are the items
     // returned, at the quantity returned (ULTQTD): the invoice's other items stay on the return
@@ -335,7 +342,7 @@ QString consultaNotas()
                   + QStringLiteral(" %1 AS TOTAL, %2 AS BASICM, %3 AS TOTICM, %4 AS ISENTA, %5 AS IPI, %6 AS BASSUB,"
                                    " %7 AS TOTSUB FROM %8")
                         .arg(soma(f.total), soma(f.basIcm), soma(f.totIcm), soma(f.isenta), soma(f.ipi),
-                             soma(f.basSub), soma("i.TOTSUB"), QLatin1String(f.de))
+                             soma(f.basSub), soma(f.totSub), QLatin1String(f.de))
                   + condicoes(f) + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12");
     }
     return partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4, 8, 1, 7, 9, 11");

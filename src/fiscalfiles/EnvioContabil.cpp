@@ -397,7 +397,8 @@ const QVector<Fonte> &fontes()
         v << devolucao;
 
         // A note the customer issued: its form never keeps the client's registration and CNPJ
-        // on the note, so they are the client's own.
+        // on the note, so they are the client's own; its substitution tax is the one typed from
+        // the customer's document (BASSU1, TOTSU1), as its items hold none.
         Fonte cliente{Sentido::Entradas, QStringLiteral("Devolucoes 2")};
         cliente.inserts << insert(
             QStringLiteral("EMPGER, DTEGER, NUMGER"),
@@ -405,7 +406,7 @@ const QVector<Fonte> &fontes()
                            "f.NOMCLI, ")
                 + doCliente(QStringLiteral("c"))
                 + QStringLiteral(", c.INTFIN, c.TOTITE, c.TOTDSR, c.BASIPI, c.TOTIPI, c.BASICM, "
-                                 "c.TOTICM, c.BASSUB, c.TOTSUB, c.TOTGER, c.CODEMP, c.DTEGER, c.NUMGER, c.SITGER, "
+                                 "c.TOTICM, c.BASSU1, c.TOTSU1, c.TOTGER, c.CODEMP, c.DTEGER, c.NUMGER, c.SITGER, "
                                  "'Devolucoes 2' FROM FatDCl c LEFT JOIN FinCli f ON f.CODCLI = c.CODCLI "
                                  "WHERE c.CODEMP = :CODEMP AND c.FLGSIN = 'Sim' AND c.SITGER = 'Faturado' "
                                  "AND c.DTEFAT BETWEEN :INICIO AND :FIM %1"));

@@ -78,7 +78,7 @@ enum class Familia {
     DevolucaoNFe,       ///< an NF-e return of company 40 whose entry note is an other-type NF-e, sent and authorised
     Romaneio,           ///< an RMA note of company 2, from the packing list to the authorisation
     Cliente,            ///< a note the customer issued to company 1, recorded and confirmed
-    ClienteComFrete,    ///< the same with the freight the customer charged typed in its totals
+    ClienteComFrete,    ///< the same with the freight and substitution tax the customer charged typed in its totals
     ClienteNaoConferida,///< the same, "Documento Conferido ?" cleared in the list
     ClienteCancelada    ///< the same, cancelled in the list
 };
@@ -363,7 +363,9 @@ void TestRoadsArquivos::faz(Familia familia, Feita &f)
         n.conferido = familia != Familia::ClienteNaoConferida;
         if (familia == Familia::ClienteComFrete) {
             n.totais.insert(QStringLiteral("TOTFRT"), QStringLiteral("5,00"));
-            n.totais.insert(QStringLiteral("TOTGE1"), QStringLiteral("77,30"));
+            n.totais.insert(QStringLiteral("BASSU1"), QStringLiteral("40,00"));
+            n.totais.insert(QStringLiteral("TOTSU1"), QStringLiteral("2,40"));
+            n.totais.insert(QStringLiteral("TOTGE1"), QStringLiteral("79,70"));
         }
         QCOMPARE(estradaNotaCliente::lanca(lista, n).situacao, QString("Faturado"));
         if (familia == Familia::ClienteCancelada)
@@ -556,7 +558,8 @@ void TestRoadsArquivos::contabilDasNotasDosFormularios()
     }
     QCOMPARE(campo(r1, 318, 12), doze(coluna("BASIPI")));
     QCOMPARE(campo(r1, 330, 12), doze(coluna("TOTIPI")));
-    QCOMPARE(campo(r1, 390, 12), doze(coluna("BASSUB")));
+    // A customer's note: the substitution base typed from its paper (its items hold none).
+    QCOMPARE(campo(r1, 390, 12), doze(coluna(doCliente ? "BASSU1" : "BASSUB")));
     if (doCliente) {
         // As the clerk typed them from the customer's paper: the total (with the freight the
         // customer charged), the IPI, and one ICMS group per rate of its goods (18% and 12%)

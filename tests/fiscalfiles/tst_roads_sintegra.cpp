@@ -338,7 +338,9 @@ void TestRoadsSintegra::fazNota(Familia familia, Nota &nota, QByteArray &xml)
         if (familia == Familia::ClienteCancelada) {
             // The customer charged freight: its note's total is the goods, the IPI and the freight.
             n.totais.insert(QStringLiteral("TOTFRT"), QStringLiteral("5,00"));
-            n.totais.insert(QStringLiteral("TOTGE1"), QStringLiteral("77,30"));
+            n.totais.insert(QStringLiteral("BASSU1"), QStringLiteral("40,00"));
+            n.totais.insert(QStringLiteral("TOTSU1"), QStringLiteral("2,40"));
+            n.totais.insert(QStringLiteral("TOTGE1"), QStringLiteral("79,70"));
         }
         const bool confirmar = familia != Familia::ClienteEmDigitacao;
         const estradaNotaCliente::Lancada feita = estradaNotaCliente::lanca(lista, n, confirmar);
