@@ -5,7 +5,8 @@
 -- MRGSUB, not the "% Margem de Valor Agregado - MVA :" typed in the window) to the present
 -- definitions (db/schema/0310_faturamento_calculo.sql, db/schema/1180_regras_fiscais_notas.sql);
 -- and before a commercial note's item took the IPI situation its IPI rule names ("Situação IPI:";
--- it always took "50" or "99").
+-- it always took "50" or "99"); and before an other-type item took the fiscal text its IPI rule
+-- names (none did, so the note's complementary lines never held one).
 -- Notes already issued, and the items already typed, keep what they were given; the items written
 -- from now on take the rules as they stand.
 -- Run once, as SYSDBA (or the database's owner), with no desk connected:

@@ -13,6 +13,8 @@
 --    EstIpi.CSTIPI), as an other-type note's item takes it, while the item bears IPI as its rule
 --    does (a rate above 0 both, or 0 both); a rule without one, or an item given a rate against
 --    its rule's, leaves the exits' default (0412: "50" with IPI, "99" without).
+--  * the fiscal text of an other-type note's item: the one its IPI rule names (EstIpi.CODTXF), as
+--    a commercial item takes it (0310); the note's complementary lines are composed from them.
 --  * the substitution margin of an other-type note's item: the state row's "% Margem de Valor
 --    Agregado - MVA :" (EstUfe.MRGMVA, the margin the window shows, computes and applies); a
 --    row without one (rows written before the window kept it) the legacy margin MRGSUB.
@@ -97,6 +99,25 @@ BEGIN
    WHERE g.CODEMP = NEW.CODEMP AND g.DTEGER = NEW.DTEGER AND g.NUMGER = NEW.NUMGER
     INTO :uf, :regime;
   SELECT REDUCAO FROM REG_REDUCAO_ICMS (NEW.REGICM, NEW.TIPICM, :uf, :regime) INTO NEW.REDICM;
+END^
+
+-- An other-type item's fiscal text, from its IPI rule when it is written without one or its rule
+-- changes; the database's own copies of items keep what they carry.
+CREATE OR ALTER TRIGGER FATGE2_TEXTO_FISCAL FOR FatGe2 ACTIVE BEFORE INSERT OR UPDATE POSITION 3 AS
+BEGIN
+  IF (FAT_CALC_LE() IS NOT NULL) THEN
+    EXIT;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.CODTXF IS NOT NULL) THEN
+      EXIT;
+  END
+  ELSE IF (NEW.REGIPI IS NOT DISTINCT FROM OLD.REGIPI AND NEW.TIPIPI IS NOT DISTINCT FROM OLD.TIPIPI
+           OR NEW.CODTXF IS DISTINCT FROM OLD.CODTXF) THEN
+    EXIT;
+  NEW.CODTXF = (SELECT FIRST 1 NULLIF(TRIM(t.CODTXF), '') FROM EstIpi t
+                 WHERE t.CODIPI = NEW.REGIPI AND t.TIPIPI = COALESCE(NULLIF(TRIM(NEW.TIPIPI), ''), 'Saida')
+                   AND COALESCE(t.FLGATIVO, 1) <> 0);
 END^
 
 -- A new other-type item with a substitution rule (CODSTR, TIPSTR) and no substitution rate takes,

@@ -222,6 +222,7 @@ private slots:
     void substituicaoDoEstado();
     void cfopDoPadrao_data();
     void cfopDoPadrao();
+    void textoFiscalNasInformacoes_data();
     void textoFiscalNasInformacoes();
 };
 
@@ -574,8 +575,16 @@ void TestRoadsRegras::cfopDoPadrao()
 // "Textos Fiscais": a text of IPI typed by keys; "Regra de IPI": the NCM rule IPI05 given it. The
 // commercial NF-e of the demo's release 2001: its screws take the text, the tax-text step writes
 // their NCM and the text in the first line, and the authorised XML carries it in infCpl.
+void TestRoadsRegras::textoFiscalNasInformacoes_data()
+{
+    QTest::addColumn<Familia>("familia");
+    QTest::newRow("comercial nfe") << Familia::Comercial;
+    QTest::newRow("outra nfe") << Familia::Outra;
+}
+
 void TestRoadsRegras::textoFiscalNasInformacoes()
 {
+    QFETCH(Familia, familia);
     const QString texto = QStringLiteral("PRODUTO SUJEITO AO IPI CONFORME A TIPI");
     {
         auto *f = abre<TfmManTxf>("FAT0104", "Textos Fiscais");
@@ -603,15 +612,23 @@ void TestRoadsRegras::textoFiscalNasInformacoes()
 
     nfeComercial::Vista vista;
     Feita feita;
-    emite(Familia::Comercial, {}, feita, &vista);
+    estradaOutras::Nota nota;
+    nota.cst = QStringLiteral("49");
+    emite(familia, nota, feita, &vista);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(valor(QStringLiteral("select CODTXF from FatPe2 where ") + feita.ondeItem).toString().trimmed(),
+    QCOMPARE(valor(QStringLiteral("select CODTXF from %1 where ").arg(feita.itens) + feita.ondeItem).toString().trimmed(),
              QStringLiteral("TXTIPI"));
-    const QString linha = QStringLiteral("73181500  ") + texto;
-    QVERIFY2(!vista.linhas.isEmpty() && vista.linhas.first().startsWith(linha), qPrintable(vista.linhas.join(u'|')));
-    QVERIFY2(valor(QStringLiteral("select OB1FAT from FatPed where ") + feita.onde).toString().startsWith(linha),
-             qPrintable(valor(QStringLiteral("select OB1FAT from FatPed where ") + feita.onde).toString()));
+    // The item's class, two blanks, the text: the note's first complementary line.
+    const QString classe = valor(QStringLiteral("select CLSIPI from %1 where ").arg(feita.itens) + feita.ondeItem)
+                               .toString()
+                               .trimmed();
+    const QString linha = classe + QStringLiteral("  ") + texto;
+    if (familia == Familia::Comercial)
+        QVERIFY2(!vista.linhas.isEmpty() && vista.linhas.first().startsWith(linha), qPrintable(vista.linhas.join(u'|')));
+    const QString primeira = familia == Familia::Comercial ? QStringLiteral("OB1FAT") : QStringLiteral("OB1GER");
+    const QString gravada = valor(QStringLiteral("select %1 from %2 where ").arg(primeira, feita.tabela) + feita.onde).toString();
+    QVERIFY2(gravada.startsWith(linha), qPrintable(gravada));
     const QString infCpl = noGrupo(QString::fromUtf8(feita.xml), QStringLiteral("infAdic"), QStringLiteral("infCpl"));
     // (the NF-e's text runs its blanks together)
     QVERIFY2(infCpl.contains(linha.simplified()), qPrintable(infCpl));
